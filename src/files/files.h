@@ -1,0 +1,57 @@
+// The game's whole access to files: a presence test, opening, block reads and
+// writes, closing; plus where the data files and the saved games live.
+// Names are matched without regard to case, as the game always expected.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using FileHandle = int;
+constexpr FileHandle NoFile = -1;
+
+// The file can be opened for reading (and is closed again at once).
+bool FileExists(const std::filesystem::path& name);
+// Opens an existing file for reading; false (and NoFile) when it cannot.
+bool OpenForRead(const std::filesystem::path& name, FileHandle& handle);
+// Opens the file for writing from its first byte, keeping what lies beyond the
+// bytes written; creates it when it does not exist.
+bool OpenForWrite(const std::filesystem::path& name, FileHandle& handle);
+// Reads up to count bytes; count comes back as the number read. A read error
+// prints " ****** " code " ****** " on the console and play goes on.
+void ReadBlock(FileHandle handle, void* buffer, int& count);
+// Writes count bytes; count comes back as the number written (less on failure).
+void WriteBlock(FileHandle handle, const void* buffer, int& count);
+// False when the system reports that the data did not reach the file.
+bool CloseFile(FileHandle handle);
+
+// The name as it stands on disk: the last part of the path is matched without
+// regard to case within its folder. The name unchanged when nothing matches.
+std::filesystem::path ResolveName(const std::filesystem::path& name);
+
+// Reads a whole file; nullopt when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& name);
+// Writes a whole file so that a crash never leaves half of it: a temporary file
+// beside it is written, synced and renamed over the old one. On failure the old
+// file is untouched and error says why.
+bool ReplaceFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
+                 std::string& error);
+
+// Data files are looked up in: --data DIR, the current folder, the folder of
+// the executable, the install's data folder.
+void SetDataDirectoryOption(const std::filesystem::path& dir);
+void SetExecutablePath(const std::filesystem::path& exe);
+std::vector<std::filesystem::path> DataDirectories();
+// The first match of the name in the data folders, or nullopt.
+std::optional<std::filesystem::path> FindDataFile(std::string_view name);
+
+// Saved games live in --savedir DIR, else $XDG_DATA_HOME/vargolex, else
+// ~/.local/share/vargolex. The folder is created on first use.
+void SetSaveDirectoryOption(const std::filesystem::path& dir);
+std::filesystem::path SaveDirectory();
+// The file of slot 1..9: VARGOLEX.SV1 .. VARGOLEX.SV9 in the save folder.
+std::filesystem::path SaveSlotPath(int slot);
