@@ -20,17 +20,17 @@ using NameString = PString<25>;
 
 struct StartShipRecord {
     PodString Pods;
-    bool Booster = false;
-    bool RobotCrew = false;
+    Flag Booster{false};
+    Flag RobotCrew{false};
     std::uint8_t EngineType = 1;
 };
 
 struct GameSettings {
-    bool BasesCanBeBombed = true;
-    bool BasesCanBeShot = true;
-    bool BasesCanMove = true;
-    bool BasesCanFire = false;
-    bool SeeAll = false;
+    Flag BasesCanBeBombed{true};
+    Flag BasesCanBeShot{true};
+    Flag BasesCanMove{true};
+    Flag BasesCanFire{false};
+    Flag SeeAll{false};
     std::int16_t BasesPerPlayer = 3;
     std::int16_t GameType = 1;
     std::int16_t NumPlayers = 2;
@@ -61,18 +61,18 @@ struct ShipRecord {
     PodString Pods;
     OneBased<std::uint8_t, MaxPods> PodReload;
     NameString Name;
-    bool IsStarBase = false;
-    bool InUse = false;
-    bool Booster = false;
-    bool AutoMine = false;
-    bool RepairedThisTurn = false;
-    bool Cloaked = false;
-    bool AnyStar = false;
-    bool AnyBase = false;
-    bool RobotCrew = false;
-    bool MineLaying = false;
-    bool TorpedoFiring = false;
-    bool FlotillaLeader = false;
+    Flag IsStarBase{false};
+    Flag InUse{false};
+    Flag Booster{false};
+    Flag AutoMine{false};
+    Flag RepairedThisTurn{false};
+    Flag Cloaked{false};
+    Flag AnyStar{false};
+    Flag AnyBase{false};
+    Flag RobotCrew{false};
+    Flag MineLaying{false};
+    Flag TorpedoFiring{false};
+    Flag FlotillaLeader{false};
     std::uint8_t EngineType = 1;
 };
 
@@ -98,16 +98,16 @@ struct StarRecord {
 struct HoleRecord {
     std::int16_t LocX = 0;
     std::int16_t LocY = 0;
-    bool Discovered = false;
-    bool LinkKnown = false;
+    Flag Discovered{false};
+    Flag LinkKnown{false};
 };
 
 struct PlayerRecord {
     OneBased<ShipRecord, MaxShips> Ships;
     OneBased<OrdnanceRecord, MaxOrdnance> Ordnance;
-    bool IsComputer = false;
-    bool ZoomGrid = false;
-    bool MapGrid = false;
+    Flag IsComputer{false};
+    Flag ZoomGrid{false};
+    Flag MapGrid{false};
     std::int32_t Money = 0;
     Real48 CargoShipRatio;
     std::uint8_t Reserved = 0; // written as 0, never read

@@ -56,6 +56,21 @@ struct Real48 {
     bool operator==(const Real48&) const = default;
 };
 
+// A yes/no field of the records: one byte, 0 false, anything else true. The
+// byte itself is kept, so a file written by another copy of the game saves
+// back unchanged; setting it from a bool writes 0 or 1, as the game does.
+struct Flag {
+    std::uint8_t Byte = 0;
+
+    constexpr Flag() = default;
+    constexpr explicit Flag(bool value) : Byte(value ? 1 : 0) {}
+    constexpr Flag& operator=(bool value) {
+        Byte = value ? 1 : 0;
+        return *this;
+    }
+    constexpr operator bool() const { return Byte != 0; } // NOLINT: reads as a bool everywhere
+};
+
 // A fixed table indexed 1..N, as every loop of the game counts players, slots,
 // stars and holes. Index 0 does not exist.
 template <typename T, int N> struct OneBased {
