@@ -1,0 +1,47 @@
+// A small JSON writer for the command-line tools (--inspect, --simulate --json).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+class JsonWriter {
+  public:
+    JsonWriter& BeginObject();
+    JsonWriter& EndObject();
+    JsonWriter& BeginArray();
+    JsonWriter& EndArray();
+    // The name of the next member of an object.
+    JsonWriter& Key(std::string_view name);
+    JsonWriter& Value(std::int64_t v);
+    JsonWriter& Value(double v);
+    JsonWriter& Bool(bool v);
+    // Bytes of the game's 8-bit texts; those outside printable ASCII are
+    // written as \u00XX escapes, so the output is always valid JSON.
+    JsonWriter& String(std::string_view text);
+    JsonWriter& Null();
+
+    template <typename T> JsonWriter& Member(std::string_view name, T v) {
+        Key(name);
+        if constexpr (std::is_same_v<T, bool>) {
+            return Bool(v);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return Value(static_cast<double>(v));
+        } else if constexpr (std::is_integral_v<T>) {
+            return Value(static_cast<std::int64_t>(v));
+        } else {
+            return String(v);
+        }
+    }
+
+    const std::string& Text() const { return out_; }
+
+  private:
+    void BeforeValue();
+    void AppendQuoted(std::string_view text);
+    std::string out_;
+    std::vector<bool> first_; // one entry per open container: no member written yet
+    bool afterKey_ = false;
+};
