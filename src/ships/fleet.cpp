@@ -1,0 +1,77 @@
+#include "ships/fleet.h"
+
+#include "core/state.h"
+#include "ships/stats.h"
+
+namespace {
+
+bool IsCargoShip(const ShipRecord& ship) {
+    return !ship.IsStarBase && CountPods(ship.Pods, 'C') > 0;
+}
+
+bool IsWeaponShip(const ShipRecord& ship) {
+    const PodString& pods = ship.Pods;
+    return !ship.IsStarBase && CountPods(pods, 'C') == 0 &&
+           (CountPods(pods, 'M') + CountPods(pods, 'L') + CountPods(pods, 'P') +
+            CountPods(pods, 'W')) > 0;
+}
+
+bool HasDamagedPod(const PodString& pods) {
+    for (char c : pods.View()) {
+        if (c >= 'a' && c <= 'z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Rule> std::int16_t CountShips(int player, Rule rule) {
+    std::int16_t n = 0;
+    for (const ShipRecord& ship : Game.Players[player].Ships) {
+        if (ship.InUse && rule(ship)) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+std::int16_t StarBaseCount(int player) {
+    return CountShips(player, [](const ShipRecord& ship) { return ship.IsStarBase; });
+}
+
+std::int16_t ShipCount(int player) {
+    return CountShips(player, [](const ShipRecord&) { return true; });
+}
+
+std::int16_t CargoShipCount(int player) {
+    return CountShips(player, IsCargoShip);
+}
+
+std::int16_t WeaponShipCount(int player) {
+    return CountShips(player, IsWeaponShip);
+}
+
+std::int32_t PlayerScore(int player) {
+    const PlayerRecord& owner = Game.Players[player];
+    std::int32_t score = 0;
+    for (const ShipRecord& ship : owner.Ships) {
+        if (!ship.InUse) {
+            continue;
+        }
+        if (ship.IsStarBase) {
+            // Only what the base lacks counts: a starbase adds nothing.
+            std::int32_t missing = std::int32_t{Game.Settings.BaseHitPoints} - ship.Armor;
+            if (missing > 0) {
+                score -= missing * 500;
+            }
+            continue;
+        }
+        score += ShipValue(ship) + ship.Cargo;
+        if (ship.Armor < MaxArmor(ship.Pods) || HasDamagedPod(ship.Pods)) {
+            score -= 1500;
+        }
+    }
+    return score + owner.Money;
+}
