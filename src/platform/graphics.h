@@ -1,0 +1,87 @@
+// The graphics library: BGI-style drawing into the current machine's screen
+// memory. Coordinates are relative to the viewport (SetViewPort), clipped to
+// it when clipping is on and always to the screen. Rectangles include both
+// corners. Colours are palette indices. Text uses our own 8x8 font.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+enum class WriteMode { Copy, Xor, Or };
+enum class PutMode { Copy, Xor, Or, And, Not };
+enum class LineStyle { Solid, Dotted };
+enum class FillPattern { Empty, Solid };
+enum class HorizJustify { Left, Centre, Right };
+enum class VertJustify { Top, Centre, Bottom };
+
+// Back to the state a mode change leaves: whole-screen viewport with
+// clipping, colour 15 (white), solid fill in white, solid lines, copy mode,
+// text left/top at size 1. SetVideoMode calls it.
+void GraphDefaults();
+
+int GetMaxX(); // screen width - 1
+int GetMaxY(); // screen height - 1
+int GetMaxColor();
+
+// Clears the whole screen to colour 0 (the viewport stays as it is).
+void ClearDevice();
+// Clears the viewport to colour 0.
+void ClearViewPort();
+void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+struct ViewPort {
+    int X1, Y1, X2, Y2;
+    bool Clip;
+};
+ViewPort GetViewPort();
+
+void SetColor(int colour);
+int GetColor();
+void SetFillStyle(FillPattern pattern, int colour);
+// Fills the rectangle with the fill style. As in BGI, the write mode does
+// not apply to bars (they are always copied).
+void Bar(int x1, int y1, int x2, int y2);
+
+// Dotted lines draw every other pixel, starting with the first.
+void SetLineStyle(LineStyle style);
+LineStyle GetLineStyle();
+// Lines and rectangles honour the write mode.
+void SetWriteMode(WriteMode mode);
+WriteMode GetWriteMode();
+void Line(int x1, int y1, int x2, int y2);
+void Rectangle(int x1, int y1, int x2, int y2);
+// A circle outline in the current colour (copied, solid, as in BGI).
+void Circle(int x, int y, int radius);
+
+// PutPixel copies the colour, as in BGI: the write mode does not apply.
+void PutPixel(int x, int y, int colour);
+// The colour at a viewport point; 0 off the screen.
+int GetPixel(int x, int y);
+
+// Text: the current colour on a transparent background, always copied.
+void SetTextJustify(HorizJustify horiz, VertJustify vert);
+void SetTextSize(int size); // 1..10; size n draws each font pixel as n x n
+int GetTextSize();
+void OutTextXY(int x, int y, std::string_view text);
+int TextWidth(std::string_view text);
+int TextHeight(std::string_view text);
+// The font's 8 rows for a character (bit 7 is the leftmost pixel).
+const std::uint8_t* FontGlyph(unsigned char ch);
+
+// Image blocks of the 16-colour mode: int16 width - 1, int16 height - 1, then
+// for each row four bit planes of ceil(w / 8) bytes (intensity, red, green,
+// blue; leftmost pixel in the high bit), then a two-byte trailer.
+std::size_t ImageSize(int x1, int y1, int x2, int y2);
+void GetImage(int x1, int y1, int x2, int y2, std::vector<std::uint8_t>& image);
+// Puts an image block with its top-left corner at (x, y).
+void PutImage(int x, int y, const std::uint8_t* image, PutMode mode);
+// The same, refusing (false, nothing drawn) a block shorter than its header says.
+bool PutImage(int x, int y, std::span<const std::uint8_t> image, PutMode mode);
+// Width and height that an image block's header gives.
+int ImageWidth(const std::uint8_t* image);
+int ImageHeight(const std::uint8_t* image);
+
+// Palette register i (0..15) takes one of the 64 EGA colours (bits rgbRGB).
+void SetPalette(int index, int ega);

@@ -1,0 +1,106 @@
+// The headless machine for tests and tools: a virtual clock (delays and waits
+// cost no real time), scripted input, a log of speaker tones and of programs
+// run, and the screen readable as pixels or a PNG file.
+//
+// Scripted input arrives while the game waits: when the game polls and finds
+// nothing new several times in a row, the next scripted event is delivered
+// (after its gap on the virtual clock). A wait that can never end because the
+// script is empty throws ScriptExhausted, which fails the test with its
+// message instead of hanging.
+#pragma once
+
+#include "platform/machine.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ScriptExhausted : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ToneRecord {
+    std::int64_t Micros; // virtual time of the change
+    int Hz;              // 0: silence
+};
+
+struct ProgramRunRecord {
+    std::filesystem::path Program;
+    std::string Argument;
+};
+
+class HeadlessMachine : public Machine {
+  public:
+    HeadlessMachine();
+
+    // ---- the input script (each call appends; they chain) ----
+    // A gap of virtual time before the next event.
+    HeadlessMachine& Wait(int ms);
+    HeadlessMachine& Key(std::uint8_t ascii);
+    // Each character of the text as a key.
+    HeadlessMachine& Keys(std::string_view text);
+    HeadlessMachine& ExtendedKey(std::uint8_t scan);
+    HeadlessMachine& MouseMove(int x, int y);
+    HeadlessMachine& MousePress(int buttons = MouseLeftButton);
+    HeadlessMachine& MouseRelease(int buttons = MouseLeftButton);
+    // Move there, press, release.
+    HeadlessMachine& Click(int x, int y, int buttons = MouseLeftButton);
+    std::size_t ScriptLeft() const { return script_.size(); }
+    // Virtual time the game may spend waiting with an empty script before
+    // ScriptExhausted is thrown (default two minutes; 0: never).
+    void SetIdleLimit(int ms) { idleLimitMicros_ = std::int64_t{ms} * 1000; }
+
+    // ---- what the game did ----
+    std::int64_t VirtualMicros() const { return now_; }
+    const std::vector<ToneRecord>& ToneLog() const { return tones_; }
+    void ClearToneLog() { tones_.clear(); }
+    int CurrentTone() const { return currentTone_; }
+    const std::vector<ProgramRunRecord>& ProgramRuns() const { return runs_; }
+    void SetProgramResult(int code) { programResult_ = code; }
+    // Pixel index at (x, y) of the screen (0 outside it).
+    int Pixel(int x, int y) const;
+    bool SaveScreenPng(const std::filesystem::path& file, std::string& error) const;
+
+    void Tone(int hz) override;
+    void NoTone() override;
+    int RunAndWait(const std::filesystem::path& program, const std::string& argument) override;
+
+  protected:
+    std::int64_t NowMicros() override { return now_; }
+    void Pump() override {}
+    void Idle(std::int64_t untilMicros) override;
+    void WaitForInput() override;
+    void Sleep(std::int64_t micros) override;
+    bool OpenVideo(VideoMode mode, std::string& error) override;
+
+  private:
+    enum class EventKind { Key, MouseMove, MousePress, MouseRelease };
+    struct ScriptEvent {
+        EventKind Kind;
+        int A = 0; // ascii, x or buttons
+        int B = 0; // scan code or y
+        std::int64_t GapMicros = 0;
+    };
+    HeadlessMachine& Add(ScriptEvent event);
+    void DeliverNext();
+
+    std::deque<ScriptEvent> script_;
+    std::int64_t pendingGap_ = 0;
+    std::int64_t now_ = 0;
+    std::int64_t lastDelivery_ = 0;
+    std::int64_t idleWithoutScript_ = 0;
+    std::int64_t idleLimitMicros_ = 120'000'000;
+    std::vector<ToneRecord> tones_;
+    int currentTone_ = 0;
+    std::vector<ProgramRunRecord> runs_;
+    int programResult_ = 0;
+};
+
+// Writes 0xRRGGBB pixels as an 8-bit RGB PNG file.
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint32_t>& rgb, std::string& error);

@@ -1,0 +1,30 @@
+// The SDL2 machine: the game in a window. The only unit that knows SDL.
+#pragma once
+
+#include "platform/machine.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SdlOptions {
+    int Scale = 0;        // window size as a multiple of 640x480; 0: fit the desktop
+    bool NoSound = false; // no audio device at all
+    bool Fullscreen = false;
+    // Where F12 writes its numbered screenshots (empty: the current folder).
+    std::filesystem::path ScreenshotFolder;
+};
+
+// Creates the SDL machine; nullptr with the reason in error when SDL cannot
+// start (no display, for instance). The window opens at the first graphics
+// mode. Install it with SetMachine.
+std::unique_ptr<Machine> CreateSdlMachine(const SdlOptions& options, std::string& error);
+
+// Takes --scale N, --nosound and --fullscreen out of the arguments, leaving
+// the rest; false with a message for a bad value (options unchanged).
+bool ParseSdlOptions(std::vector<std::string>& arguments, SdlOptions& options, std::string& error);
+
+// Writes the screen (native size, no cursor) as the next numbered PNG in the
+// screenshot folder; the file name, or empty with the reason in error.
+std::filesystem::path SaveScreenshot(Machine& machine, std::string& error);
