@@ -183,20 +183,21 @@ template <typename V, typename G> void VisitGame(V& v, G& g) {
 
 // The checks a loaded state must pass before it replaces the game: anything
 // that could index outside a table or break a loop. Odd but harmless values
-// (and the stale bytes of free slots) load as they are.
+// (and the stale bytes of free slots) load as they are. Field names are only
+// spelt out for the first problem found.
 class Checker {
   public:
     std::optional<std::string> Problem;
 
-    void Range(const std::string& field, long value, long low, long high) {
+    template <typename Name> void Range(Name name, long value, long low, long high) {
         if (!Problem && (value < low || value > high)) {
-            Problem = field + " is " + std::to_string(value) + ", outside " + std::to_string(low) +
+            Problem = name() + " is " + std::to_string(value) + ", outside " + std::to_string(low) +
                       ".." + std::to_string(high);
         }
     }
-    template <std::size_t N> void Text(const std::string& field, const PString<N>& s) {
+    template <typename Name, std::size_t N> void Text(Name name, const PString<N>& s) {
         if (!Problem && s.Length > N) {
-            Problem = field + " has length " + std::to_string(s.Length) + ", above its capacity " +
+            Problem = name() + " has length " + std::to_string(s.Length) + ", above its capacity " +
                       std::to_string(N);
         }
     }
@@ -206,41 +207,53 @@ std::string Index(const std::string& table, int i) {
     return table + "[" + std::to_string(i) + "]";
 }
 
+auto Named(const char* name) {
+    return [name] { return std::string(name); };
+}
+
 std::optional<std::string> CheckState(const GameState& g) {
     Checker c;
     const GameSettings& s = g.Settings;
-    c.Range("Settings.BasesPerPlayer", s.BasesPerPlayer, 1, 5);
-    c.Range("Settings.NumPlayers", s.NumPlayers, 2, MaxPlayers);
-    c.Text("Settings.GameTypeName", s.GameTypeName);
-    c.Text("Settings.BasePods", s.BasePods);
+    c.Range(Named("Settings.BasesPerPlayer"), s.BasesPerPlayer, 1, 5);
+    c.Range(Named("Settings.NumPlayers"), s.NumPlayers, 2, MaxPlayers);
+    c.Text(Named("Settings.GameTypeName"), s.GameTypeName);
+    c.Text(Named("Settings.BasePods"), s.BasePods);
     for (int p = 1; p <= MaxPlayers; ++p) {
         for (int slot = 1; slot <= MaxStartShips; ++slot) {
             const StartShipRecord& start = s.StartShips[p][slot];
-            std::string field = Index(Index("Settings.StartShips", p), slot);
-            c.Text(field + ".Pods", start.Pods);
-            c.Range(field + ".EngineType", start.EngineType, 1, 2);
+            auto field = [&](const char* member) {
+                return [=] { return Index(Index("Settings.StartShips", p), slot) + member; };
+            };
+            c.Text(field(".Pods"), start.Pods);
+            c.Range(field(".EngineType"), start.EngineType, 1, 2);
         }
     }
-    c.Range("CurrentPlayer", g.CurrentPlayer, 0, MaxPlayers);
-    c.Range("PlayersInGame", g.PlayersInGame, 2, MaxPlayers);
+    c.Range(Named("CurrentPlayer"), g.CurrentPlayer, 0, MaxPlayers);
+    c.Range(Named("PlayersInGame"), g.PlayersInGame, 2, MaxPlayers);
     for (int p = 1; p <= MaxPlayers; ++p) {
         const PlayerRecord& player = g.Players[p];
-        std::string field = Index("Players", p);
-        c.Range(field + ".Team", player.Team, 1, MaxPlayers);
-        c.Text(field + ".CorpName", player.CorpName);
+        auto field = [p](const char* member) {
+            return [=] { return Index("Players", p) + member; };
+        };
+        c.Range(field(".Team"), player.Team, 1, MaxPlayers);
+        c.Text(field(".CorpName"), player.CorpName);
         for (int slot = 1; slot <= MaxShips; ++slot) {
             const ShipRecord& ship = player.Ships[slot];
             if (!ship.InUse) {
                 continue; // a free slot's bytes are stale and never read
             }
-            std::string shipField = Index(field + ".Ships", slot);
-            c.Text(shipField + ".Pods", ship.Pods);
-            c.Text(shipField + ".Name", ship.Name);
-            c.Range(shipField + ".EngineType", ship.EngineType, 1, 2);
+            auto shipField = [p, slot](const char* member) {
+                return [=] { return Index(Index("Players", p) + ".Ships", slot) + member; };
+            };
+            c.Text(shipField(".Pods"), ship.Pods);
+            c.Text(shipField(".Name"), ship.Name);
+            c.Range(shipField(".EngineType"), ship.EngineType, 1, 2);
         }
         for (int slot = 1; slot <= MaxOrdnance; ++slot) {
-            c.Range(Index(field + ".Ordnance", slot) + ".Kind", player.Ordnance[slot].Kind,
-                    OrdnanceFree, OrdnanceTorpedo);
+            auto kind = [p, slot] {
+                return Index(Index("Players", p) + ".Ordnance", slot) + ".Kind";
+            };
+            c.Range(kind, player.Ordnance[slot].Kind, OrdnanceFree, OrdnanceTorpedo);
         }
     }
     return c.Problem;

@@ -1,0 +1,33 @@
+// Any bytes at all: the loader either refuses them, leaving the state as it
+// was, or takes them, and then saving gives the very same bytes back.
+#include "setup/savegame.h"
+
+#include <cstdlib>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::span<const std::uint8_t> bytes(data, size);
+    // Whole-size inputs are where the checks live; pad short ones to reach them.
+    std::vector<std::uint8_t> padded;
+    if (size < SavedGameSize) {
+        padded.assign(data, data + size);
+        padded.resize(SavedGameSize, 0);
+        padded[5] = static_cast<std::uint8_t>(1 + data[0 % (size ? size : 1)] % 5);
+    }
+    for (std::span<const std::uint8_t> input : {bytes, std::span<const std::uint8_t>(padded)}) {
+        if (input.empty()) {
+            continue;
+        }
+        auto state = std::make_unique<GameState>();
+        std::vector<std::uint8_t> before = EncodeGame(*state);
+        std::string error;
+        if (DecodeGame(input, *state, error)) {
+            if (EncodeGame(*state) != std::vector<std::uint8_t>(input.begin(), input.end())) {
+                std::abort();
+            }
+        } else if (EncodeGame(*state) != before || error.empty()) {
+            std::abort();
+        }
+    }
+    return 0;
+}
