@@ -4,6 +4,9 @@
 #include "files/files.h"
 #include "setup/json.h"
 #include "setup/savegame.h"
+#include "ships/classes.h"
+#include "ships/fleet.h"
+#include "ships/stats.h"
 
 #include <cstdio>
 #include <memory>
@@ -40,6 +43,30 @@ void WriteSettings(JsonWriter& j, const GameSettings& s) {
     j.Member("GameTypeName", s.GameTypeName.View());
     j.Member("BasePods", s.BasePods.View());
     j.Member("StartingCash", s.StartingCash);
+    j.EndObject();
+}
+
+// The figures the game derives from a ship's pods and options.
+void WriteShipFigures(JsonWriter& j, const ShipRecord& r) {
+    j.Key("Derived").BeginObject();
+    j.Member("ShipClassName", ShipClassName(r));
+    for (auto [name, figure] :
+         {std::pair{"ShipSpeed", &ShipSpeed}, std::pair{"ShipMass", &ShipMass}}) {
+        j.Key(name).BeginObject();
+        j.Member("Current", figure(r, LoadMode::Current));
+        j.Member("Empty", figure(r, LoadMode::Empty));
+        j.Member("Full", figure(r, LoadMode::Full));
+        j.EndObject();
+    }
+    j.Member("MaxArmor", MaxArmor(r.Pods));
+    j.Member("MaxCargo", MaxCargo(r));
+    j.Member("MaxMines", MaxMines(r));
+    j.Member("MaxTorps", MaxTorps(r));
+    j.Member("WeaponRating", WeaponRating(r.Pods));
+    j.Member("ScanRange", ScanRange(r));
+    j.Member("ShipValue", ShipValue(r));
+    j.Member("BlastRadius", BlastRadius(r.Pods));
+    j.Member("AverageBlast", AverageBlast(r.Pods));
     j.EndObject();
 }
 
@@ -80,6 +107,7 @@ void WriteShip(JsonWriter& j, int slot, const ShipRecord& r) {
     j.Member("TorpedoFiring", bool(r.TorpedoFiring));
     j.Member("FlotillaLeader", bool(r.FlotillaLeader));
     j.Member("EngineType", r.EngineType);
+    WriteShipFigures(j, r);
     j.EndObject();
 }
 
@@ -95,7 +123,7 @@ void WriteOrdnance(JsonWriter& j, int slot, const OrdnanceRecord& r) {
     j.EndObject();
 }
 
-void WritePlayer(JsonWriter& j, const PlayerRecord& p) {
+void WritePlayer(JsonWriter& j, int number, const PlayerRecord& p) {
     j.BeginObject();
     j.Member("IsComputer", bool(p.IsComputer));
     j.Member("ZoomGrid", bool(p.ZoomGrid));
@@ -120,12 +148,20 @@ void WritePlayer(JsonWriter& j, const PlayerRecord& p) {
         }
     }
     j.EndArray();
+    j.Key("Derived").BeginObject();
+    j.Member("PlayerScore", PlayerScore(number));
+    j.Member("StarBaseCount", StarBaseCount(number));
+    j.Member("ShipCount", ShipCount(number));
+    j.Member("CargoShipCount", CargoShipCount(number));
+    j.Member("WeaponShipCount", WeaponShipCount(number));
+    j.EndObject();
     j.EndObject();
 }
 
 } // namespace
 
-std::string GameToJson(const GameState& state) {
+std::string GameToJson() {
+    const GameState& state = Game;
     JsonWriter j;
     j.BeginObject();
     WriteSettings(j, state.Settings);
@@ -153,8 +189,8 @@ std::string GameToJson(const GameState& state) {
     }
     j.EndArray();
     j.Key("Players").BeginArray();
-    for (const PlayerRecord& player : state.Players) {
-        WritePlayer(j, player);
+    for (int p = 1; p <= MaxPlayers; ++p) {
+        WritePlayer(j, p, state.Players[p]);
     }
     j.EndArray();
     j.EndObject();
@@ -167,13 +203,12 @@ int RunInspect(const std::filesystem::path& file) {
         ConsoleError("vargolex: cannot read " + file.string());
         return 1;
     }
-    auto state = std::make_unique<GameState>();
     std::string problem;
-    if (!DecodeGame(*bytes, *state, problem)) {
+    if (!DecodeGame(*bytes, Game, problem)) {
         ConsoleError("vargolex: " + file.string() + " is not a saved game: " + problem);
         return 1;
     }
-    std::string json = GameToJson(*state);
+    std::string json = GameToJson();
     json += '\n';
     std::fwrite(json.data(), 1, json.size(), stdout);
     return std::ferror(stdout) != 0 ? 1 : 0;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-// The whole state as one JSON object, with the record fields by name and the
-// figures the game derives from them.
-std::string GameToJson(const GameState& state);
+// The game in memory as one JSON object: the record fields by name, and under
+// "Derived" the figures the game works out from them (per ship and per player).
+std::string GameToJson();
 
-// Prints the saved game on standard output: 0 on success, else a message on
-// standard error naming what is wrong, and 1.
+// Loads the saved game and prints it on standard output: 0 on success, else a
+// message on standard error naming what is wrong, and 1.
 int RunInspect(const std::filesystem::path& file);

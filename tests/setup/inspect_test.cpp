@@ -25,7 +25,7 @@ TEST_F(InspectTest, ListsLiveShipsAndOrdnanceByTheirSlots) {
     Game.Players[3].Ordnance[60].Kind = OrdnanceMine;
     Game.Players[1].CorpName = "Caf\xe9";
 
-    std::string json = GameToJson(Game);
+    std::string json = GameToJson();
     EXPECT_EQ(json.rfind("{\"Settings\":{\"BasesCanBeBombed\":true,\"BasesCanBeShot\":true,", 0),
               0U);
     EXPECT_NE(json.find("\"StartShips\":[[{\"Pods\":\"CC\",\"Booster\":false,\"RobotCrew\":false,"
@@ -34,6 +34,10 @@ TEST_F(InspectTest, ListsLiveShipsAndOrdnanceByTheirSlots) {
     EXPECT_NE(json.find("\"Ships\":[{\"Slot\":7,\"DestX\":0,"), std::string::npos);
     EXPECT_NE(json.find("\"PodReload\":[0,5,0,0,0,0,0,0,0],\"Name\":\"ISS \\\"Quote\\\"\""),
               std::string::npos);
+    EXPECT_NE(json.find("\"EngineType\":1,\"Derived\":{\"ShipClassName\":"), std::string::npos);
+    EXPECT_NE(json.find("\"ShipSpeed\":{\"Current\":"), std::string::npos);
+    EXPECT_NE(json.find("\"Derived\":{\"PlayerScore\":"), std::string::npos);
+    EXPECT_NE(json.find("\"ShipCount\":1,"), std::string::npos);
     EXPECT_EQ(json.find("stale"), std::string::npos);
     EXPECT_NE(json.find("\"Ordnance\":[{\"Slot\":60,\"LocX\":0,\"LocY\":0,\"TargetX\":0,"
                         "\"TargetY\":0,\"Kind\":1,\"Age\":0}]"),
