@@ -11,8 +11,7 @@ constexpr char CargoPodTable[8] = {'A', 'C', 'C', 'C', 'C', 'C', 'C', 'X'};
 constexpr char WarPodTable[8] = {'M', 'L', 'P', 'A', 'E', 'I', 'T', 'P'};
 
 // Stock warships by Random(8) + 1; "OOK" comes by a separate 1 in 20.
-constexpr const char* StockWarships[8] = {"PPPP", "PPEEE", "PPP", "PPL",
-                                          "PPPL", "PPA",   "PPPA", ""};
+constexpr const char* StockWarships[8] = {"PPPP", "PPEEE", "PPP", "PPL", "PPPL", "PPA", "PPPA", ""};
 
 // A letter that would be the tenth is dropped.
 void AppendPod(PodString& pods, char letter) {
