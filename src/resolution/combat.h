@@ -1,0 +1,14 @@
+// Gunfire, and the two routines every kind of damage goes through: armour loss
+// with destruction, and the blast waves of a ship with bombs. What is shown goes
+// to the battle view.
+#pragma once
+
+// The gunfire of ship slot of player at the end of its move: each weapon pod
+// fires once at a nearest enemy within 4. Sets combatHappened when it shoots.
+void FireWeapons(int player, int slot, bool& combatHappened);
+// Takes damage off the armour; at 0 or below the slot is freed and bombs go
+// off. (cx, cy) is the map point at the centre of the view being shown.
+void DamageShip(int player, int slot, int damage, int cx, int cy);
+// One blast wave per working bomb pod of the ship, which is destroyed; every
+// live ship in reach is hit, and wrecks with bombs explode in turn.
+void BombBlast(int player, int slot, int cx, int cy);

@@ -1,0 +1,349 @@
+#include "resolution/movement.h"
+
+#include "core/random.h"
+#include "core/state.h"
+#include "resolution/battleview.h"
+#include "resolution/combat.h"
+#include "resolution/hazards.h"
+#include "resolution/ordnance.h"
+#include "resolution/records.h"
+#include "ships/stats.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int MiningReach = 4;
+constexpr int DeliveryReach = 4;
+
+bool SameSquare(const ShipRecord& a, int x, int y) {
+    return a.LocX == x && a.LocY == y;
+}
+
+// The slot takes part in this pass: alive, and a leader exactly in the leaders' pass.
+bool MovesInPass(const ShipRecord& ship, bool leadersPass) {
+    return ship.InUse && static_cast<bool>(ship.FlotillaLeader) == leadersPass;
+}
+
+// The star with supply nearest to the point, lowest number on a tie; 0 when none has any.
+int NearestStarWithSupply(int x, int y) {
+    int best = 0;
+    int bestDistance = std::numeric_limits<std::int16_t>::max();
+    for (int s = 1; s <= MaxStars; ++s) {
+        const StarRecord& star = Game.Stars[s];
+        if (star.Supply <= 0) {
+            continue;
+        }
+        int d = AxisDistance(x, y, star.StarX, star.StarY);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = s;
+        }
+    }
+    return best;
+}
+
+// The remembered delivery base follows its starbase when bases move.
+void TrackDeliveryBase(int player, ShipRecord& ship) {
+    int b = NearestStarBase(player, ship.MineBaseX, ship.MineBaseY);
+    if (Game.Settings.BasesCanMove && b > 0) {
+        ship.MineBaseX = ShipOf(player, b).LocX;
+        ship.MineBaseY = ShipOf(player, b).LocY;
+    }
+}
+
+// Where an autopilot ship heads: a star while its hold has room, a starbase
+// once full. Keeps (tx, ty) when there is nothing to head for.
+void ChooseAutopilotTarget(int player, ShipRecord& ship, int& tx, int& ty) {
+    if (ship.Cargo < MaxCargo(ship)) {
+        int s = ship.AnyStar ? NearestStarWithSupply(ship.LocX, ship.LocY)
+                             : StarAt(ship.DestX, ship.DestY);
+        if (s > 0) {
+            tx = Game.Stars[s].StarX;
+            ty = Game.Stars[s].StarY;
+        }
+        TrackDeliveryBase(player, ship);
+        return;
+    }
+    TrackDeliveryBase(player, ship);
+    int b = ship.AnyBase ? NearestStarBase(player, ship.LocX, ship.LocY)
+                         : NearestStarBase(player, ship.MineBaseX, ship.MineBaseY);
+    if (b > 0) {
+        tx = ShipOf(player, b).LocX;
+        ty = ShipOf(player, b).LocY;
+    }
+}
+
+// Up to reach squares along each axis on its own.
+void StepAxis(std::int16_t& at, int target, int reach) {
+    if (std::abs(at - target) <= reach) {
+        at = To16(target);
+    } else if (at > target) {
+        at = To16(at - reach);
+    } else {
+        at = To16(at + reach);
+    }
+}
+
+// Nudges the ship until no other live ship (of any of the four records) and no
+// star shares its square.
+void PushOffShip(int player, int slot) {
+    ShipRecord& ship = ShipOf(player, slot);
+    bool found = true;
+    while (found) {
+        found = false;
+        for (int q = 1; q <= MaxPlayers; ++q) {
+            for (int k = 1; k <= MaxShips; ++k) {
+                const ShipRecord& other = ShipOf(q, k);
+                if ((q == player && k == slot) || !other.InUse) {
+                    continue;
+                }
+                if (SameSquare(other, ship.LocX, ship.LocY)) {
+                    Nudge(ship.LocX, ship.LocY);
+                    found = true;
+                }
+            }
+        }
+        for (const StarRecord& star : Game.Stars) {
+            if (SameSquare(ship, star.StarX, star.StarY)) {
+                Nudge(ship.LocX, ship.LocY);
+                found = true;
+            }
+        }
+    }
+}
+
+// Fills the hold from every star within reach, in star order.
+void MineStars(ShipRecord& ship) {
+    const int cap = MaxCargo(ship);
+    for (StarRecord& star : Game.Stars) {
+        if (!WithinReach(ship.LocX, ship.LocY, star.StarX, star.StarY, MiningReach) ||
+            ship.Cargo >= cap) {
+            continue;
+        }
+        int room = cap - ship.Cargo;
+        if (star.Supply < room) {
+            ship.Cargo = To16(ship.Cargo + star.Supply);
+            star.Supply = 0;
+        } else {
+            star.Supply -= room;
+            ship.Cargo = To16(cap);
+        }
+    }
+}
+
+// Cargo within reach of one of the player's starbases becomes money, a credit a ton.
+void DeliverCargo(int player, ShipRecord& ship) {
+    int b = NearestStarBase(player, ship.LocX, ship.LocY);
+    if (ship.Cargo <= 0 || b == 0) {
+        return;
+    }
+    const ShipRecord& base = ShipOf(player, b);
+    if (!WithinReach(ship.LocX, ship.LocY, base.LocX, base.LocY, DeliveryReach)) {
+        return;
+    }
+    std::int32_t& money = Game.Players[player].Money;
+    std::int64_t sum = std::int64_t{money} + ship.Cargo;
+    money = static_cast<std::int32_t>(
+        std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    ship.Cargo = 0;
+}
+
+// Everything one ship does in its turn, in one go.
+void MoveShip(int player, int slot, bool& combatHappened) {
+    ShipRecord& ship = ShipOf(player, slot);
+
+    if (CountPods(ship.Pods, 'C') == 0 || ship.IsStarBase) {
+        ship.AutoMine = false;
+    }
+
+    if (ship.Flotilla > 0 && !ship.FlotillaLeader) {
+        int leader = FlotillaLeaderOf(player, ship.Flotilla);
+        if (leader > 0) {
+            ship.DestX = ShipOf(player, leader).LocX;
+            ship.DestY = ShipOf(player, leader).LocY;
+        }
+    }
+
+    int tx = ship.DestX;
+    int ty = ship.DestY;
+    if (ship.AutoMine) {
+        ChooseAutopilotTarget(player, ship, tx, ty);
+    }
+
+    int speed = ship.FlotillaLeader ? FlotillaSpeed(player, slot, ship.Flotilla)
+                                    : ShipSpeed(ship, LoadMode::Current);
+    if (!Game.Settings.BasesCanMove && ship.IsStarBase) {
+        speed = 0;
+    }
+
+    if (AxisDistance(ship.LocX, ship.LocY, tx, ty) <= speed) {
+        ship.LocX = To16(tx);
+        ship.LocY = To16(ty);
+    } else {
+        StepAxis(ship.LocX, tx, speed);
+        StepAxis(ship.LocY, ty, speed);
+    }
+
+    if (!ship.IsStarBase) {
+        PushOffShip(player, slot);
+    }
+
+    CheckHoles(player, slot);
+    LayMine(player, slot);
+    ServiceTorpedoes(player, slot);
+
+    if (ship.InUse) {
+        MineStars(ship);
+        DeliverCargo(player, ship);
+        FireWeapons(player, slot, combatHappened);
+    }
+}
+
+} // namespace
+
+int AxisDistance(int x1, int y1, int x2, int y2) {
+    return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
+}
+
+bool WithinReach(int x1, int y1, int x2, int y2, int n) {
+    return std::abs(x1 - x2) <= n && std::abs(y1 - y2) <= n;
+}
+
+void Nudge(std::int16_t& x, std::int16_t& y) {
+    x = To16(x + Random(3) - 1);
+    y = To16(y + Random(3) - 1);
+}
+
+int FlotillaLeaderOf(int player, int flotilla) {
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(player, k);
+        if (ship.InUse && ship.FlotillaLeader && ship.Flotilla == flotilla) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+int FlotillaSpeed(int player, int slot, int flotilla) {
+    int slowest = 5000;
+    bool any = false;
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(player, k);
+        if (!ship.InUse || ship.Flotilla != flotilla) {
+            continue;
+        }
+        any = true;
+        int speed = ShipSpeed(ship, LoadMode::Current);
+        if (speed < slowest) {
+            slowest = speed;
+        }
+    }
+    return any ? slowest : ShipSpeed(ShipOf(player, slot), LoadMode::Current);
+}
+
+int NearestStarBase(int player, int x, int y) {
+    int best = 0;
+    int bestDistance = 10000;
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(player, k);
+        if (!ship.InUse || !ship.IsStarBase) {
+            continue;
+        }
+        int d = AxisDistance(ship.LocX, ship.LocY, x, y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+int StarAt(int x, int y) {
+    for (int s = 1; s <= MaxStars; ++s) {
+        if (Game.Stars[s].StarX == x && Game.Stars[s].StarY == y) {
+            return s;
+        }
+    }
+    for (int s = 1; s <= MaxStars; ++s) {
+        if (WithinReach(Game.Stars[s].StarX, Game.Stars[s].StarY, x, y, 1)) {
+            return s;
+        }
+    }
+    return 0;
+}
+
+int OwnBaseAt(int player, int x, int y) {
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(player, k);
+        if (ship.InUse && ship.IsStarBase && SameSquare(ship, x, y)) {
+            return k;
+        }
+    }
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(player, k);
+        if (ship.InUse && ship.IsStarBase && WithinReach(ship.LocX, ship.LocY, x, y, 1)) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+void ShipUpkeep() {
+    const int p = Game.CurrentPlayer;
+    if (!ValidPlayer(p)) {
+        return;
+    }
+    for (int k = 1; k <= MaxShips; ++k) {
+        ShipRecord& ship = ShipOf(p, k);
+        if (!ship.InUse) {
+            continue;
+        }
+        if (CountPods(ship.Pods, 'X') == 0) {
+            ship.Cloaked = false;
+        }
+        if (CountPods(ship.Pods, 'W') == 0) {
+            ship.MineLaying = false;
+        }
+        if (CountPods(ship.Pods, 'O') == 0) {
+            ship.TorpedoFiring = false;
+        }
+        if (ship.AutoMine && !ship.FlotillaLeader) {
+            ship.Flotilla = 0;
+        }
+        if (ship.Flotilla > 0 && FlotillaLeaderOf(p, ship.Flotilla) == 0) {
+            ship.Flotilla = 0;
+        }
+        if (ship.IsStarBase) {
+            ship.AutoMine = false;
+            ship.FlotillaLeader = false;
+            ship.Flotilla = 0;
+        }
+        if (ship.Armor < 1) {
+            ship.InUse = false;
+        }
+        ship.AtcEngagements = 0;
+    }
+}
+
+void MoveShips(bool leadersPass, bool& combatHappened) {
+    const int p = Game.CurrentPlayer;
+    if (!ValidPlayer(p)) {
+        return;
+    }
+    BattleView& view = CurrentBattleView();
+    for (int k = 1; k <= MaxShips; ++k) {
+        if (!MovesInPass(ShipOf(p, k), leadersPass)) {
+            continue;
+        }
+        view.PollGameKeys();
+        // The options menu may have loaded a game into the records just now: the
+        // pass goes on over the loaded slots, and a slot that is free or belongs
+        // to the other pass there is not moved.
+        if (!MovesInPass(ShipOf(p, k), leadersPass)) {
+            continue;
+        }
+        MoveShip(p, k, combatHappened);
+    }
+}
