@@ -118,14 +118,15 @@ class Machine {
     void PushKey(std::uint8_t ascii, std::uint8_t scan);
     void SetMousePosition(int x, int y); // clamped to the ranges
     void SetMouseButtons(int buttons);
-    void ClearInputNews() { inputNews_ = false; }
     bool FrameChanged() const { return frameChanged_; }
     void ClearFrameChanged() { frameChanged_ = false; }
     bool CursorNews() const { return cursorNews_; }
     void ClearCursorNews() { cursorNews_ = false; }
 
-    // A poll that found nothing new; after a few per tick the game is waiting.
-    void EmptyPoll();
+    // A poll that found nothing new; after a few in a row the game is
+    // evidently waiting, and the next one idles (a pointer poll until the
+    // next tick, others for at most a millisecond).
+    void EmptyPoll(bool pointer);
     void NotePollResult(bool news);
 
   private:
@@ -157,8 +158,7 @@ class Machine {
 
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;
-    std::uint32_t pollTick_ = 0;
-    int emptyPollsThisTick_ = 0;
+    int emptyPolls_ = 0;
 };
 
 // Installs the machine for this thread (not owned; nullptr removes it).

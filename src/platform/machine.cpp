@@ -1,0 +1,490 @@
+// The state both backends share (screen memory, palette, keyboard buffer,
+// mouse driver, tick clock) and the free functions over the current machine.
+#include "platform/machine.h"
+
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+thread_local Machine* CurrentMachinePointer = nullptr;
+
+// The BIOS keyboard buffer holds 15 keystrokes; more are dropped.
+constexpr std::size_t KeyBufferSize = 15;
+
+// A poll that finds nothing new this many times in a row means the game is
+// waiting; the next one sleeps.
+constexpr int FreeEmptyPolls = 8;
+
+// Pointer polls sleep to the next tick: a loop that reads the mouse is an
+// input wait. Keyboard and clock polls sleep at most a millisecond, since the
+// movement step polls the keyboard once per ship and must not be slowed down.
+constexpr std::int64_t ShortIdleMicros = 1000;
+
+std::int64_t TickStartMicros(std::uint32_t tick) {
+    // First microsecond at which the tick count reaches the given value.
+    const std::int64_t num = std::int64_t{tick} * 65536 * 1'000'000;
+    return (num + 1193182 - 1) / 1193182;
+}
+
+} // namespace
+
+const std::array<std::uint8_t, 16> DefaultPaletteRegisters = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                              56, 57, 58, 59, 60, 61, 62, 63};
+
+DacColour EgaColour(int ega) {
+    ega &= 63;
+    auto channel = [ega](int primary, int secondary) {
+        return static_cast<std::uint8_t>(((ega >> primary) & 1) * 42 +
+                                         ((ega >> secondary) & 1) * 21);
+    };
+    return DacColour{channel(2, 5), channel(1, 4), channel(0, 3)};
+}
+
+Machine::Machine() {
+    ResetPalette();
+}
+
+void Machine::ResetPalette() {
+    paletteRegister_ = DefaultPaletteRegisters;
+    dac_.fill(DacColour{});
+    if (mode_ == VideoMode::Vga320x200) {
+        // The 256-colour mode starts with the 16 standard colours and a grey ramp.
+        for (int i = 0; i < 16; ++i) {
+            dac_[static_cast<std::size_t>(i)] = EgaColour(DefaultPaletteRegisters[i]);
+        }
+        static constexpr std::uint8_t Greys[16] = {0,  5,  8,  11, 14, 17, 20, 24,
+                                                   28, 32, 36, 40, 45, 50, 56, 63};
+        for (int i = 0; i < 16; ++i) {
+            dac_[static_cast<std::size_t>(16 + i)] = DacColour{Greys[i], Greys[i], Greys[i]};
+        }
+    } else {
+        for (int i = 0; i < 64; ++i) {
+            dac_[static_cast<std::size_t>(i)] = EgaColour(i);
+        }
+    }
+}
+
+// ---- video ----
+
+bool Machine::SetVideoMode(VideoMode mode) {
+    std::string error;
+    if (!OpenVideo(mode, error)) {
+        videoError_ = error.empty() ? "The video mode cannot be set." : error;
+        return false;
+    }
+    videoError_.clear();
+    mode_ = mode;
+    switch (mode) {
+    case VideoMode::Text:
+        width_ = height_ = 0;
+        break;
+    case VideoMode::Ega640x480:
+        width_ = 640;
+        height_ = 480;
+        break;
+    case VideoMode::Vga320x200:
+        width_ = 320;
+        height_ = 200;
+        break;
+    }
+    frame_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    ResetPalette();
+    frameChanged_ = true;
+    return true;
+}
+
+void Machine::SetPaletteRegister(int index, int ega) {
+    if (index < 0 || index > 15) {
+        return;
+    }
+    paletteRegister_[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(ega & 63);
+    frameChanged_ = true;
+}
+
+int Machine::GetPaletteRegister(int index) const {
+    return index >= 0 && index <= 15 ? paletteRegister_[static_cast<std::size_t>(index)] : 0;
+}
+
+void Machine::SetDacEntry(int index, int r, int g, int b) {
+    if (index < 0 || index > 255) {
+        return;
+    }
+    dac_[static_cast<std::size_t>(index)] =
+        DacColour{static_cast<std::uint8_t>(r & 63), static_cast<std::uint8_t>(g & 63),
+                  static_cast<std::uint8_t>(b & 63)};
+    frameChanged_ = true;
+}
+
+DacColour Machine::GetDacEntry(int index) const {
+    return index >= 0 && index <= 255 ? dac_[static_cast<std::size_t>(index)] : DacColour{};
+}
+
+std::uint32_t Machine::IndexToRgb(int index) const {
+    const int entry = mode_ == VideoMode::Vga320x200
+                          ? (index & 255)
+                          : paletteRegister_[static_cast<std::size_t>(index & 15)];
+    const DacColour c = dac_[static_cast<std::size_t>(entry)];
+    auto widen = [](std::uint8_t v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
+    return widen(c.R) << 16 | widen(c.G) << 8 | widen(c.B);
+}
+
+std::vector<std::uint32_t> Machine::RenderRgb() const {
+    std::array<std::uint32_t, 256> lookup{};
+    for (int i = 0; i < 256; ++i) {
+        lookup[static_cast<std::size_t>(i)] = IndexToRgb(i);
+    }
+    std::vector<std::uint32_t> rgb(frame_.size());
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        rgb[i] = lookup[frame_[i]];
+    }
+    return rgb;
+}
+
+// ---- keyboard ----
+
+void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
+    if (keys_.size() >= KeyBufferSize) {
+        return;
+    }
+    keys_.push_back(static_cast<std::uint16_t>(scan << 8 | ascii));
+    inputNews_ = true;
+}
+
+bool Machine::KeyPressed() {
+    Pump();
+    const bool waiting = pendingScan_ || !keys_.empty();
+    NotePollResult(waiting);
+    if (!waiting) {
+        EmptyPoll(false);
+    }
+    return waiting;
+}
+
+std::uint8_t Machine::ReadKey() {
+    if (pendingScan_) {
+        pendingScan_ = false;
+        return scanAfterZero_;
+    }
+    Pump();
+    while (keys_.empty()) {
+        WaitForInput();
+        Pump();
+    }
+    const std::uint16_t key = keys_.front();
+    keys_.pop_front();
+    NotePollResult(true);
+    const auto ascii = static_cast<std::uint8_t>(key & 0xFF);
+    if (ascii == 0) {
+        pendingScan_ = true;
+        scanAfterZero_ = static_cast<std::uint8_t>(key >> 8);
+    }
+    return ascii;
+}
+
+void Machine::FlushKeys() {
+    keys_.clear();
+    pendingScan_ = false;
+}
+
+// ---- mouse driver ----
+
+int Machine::MouseReset() {
+    mouseMinX_ = 0;
+    mouseMaxX_ = 639;
+    mouseMinY_ = 0;
+    mouseMaxY_ = 479;
+    mouseX_ = 320;
+    mouseY_ = 240;
+    mouseCursorLevel_ = -1;
+    cursorNews_ = true;
+    CursorMovedByGame();
+    CursorChanged();
+    return 3;
+}
+
+void Machine::MouseShow() {
+    if (mouseCursorLevel_ < 0) {
+        ++mouseCursorLevel_;
+    }
+    cursorNews_ = true;
+    CursorChanged();
+}
+
+void Machine::MouseHide() {
+    --mouseCursorLevel_;
+    cursorNews_ = true;
+    CursorChanged();
+}
+
+void Machine::MouseStatus(int& x, int& y, int& buttons) {
+    Pump();
+    x = mouseX_;
+    y = mouseY_;
+    buttons = mouseButtons_;
+    const bool news =
+        x != mouseReportedX_ || y != mouseReportedY_ || buttons != mouseReportedButtons_;
+    mouseReportedX_ = x;
+    mouseReportedY_ = y;
+    mouseReportedButtons_ = buttons;
+    NotePollResult(news);
+    if (!news) {
+        EmptyPoll(true);
+    }
+}
+
+void Machine::ClampMouse() {
+    mouseX_ = std::clamp(mouseX_, mouseMinX_, mouseMaxX_);
+    mouseY_ = std::clamp(mouseY_, mouseMinY_, mouseMaxY_);
+}
+
+void Machine::MouseMoveTo(int x, int y) {
+    mouseX_ = x;
+    mouseY_ = y;
+    ClampMouse();
+    cursorNews_ = true;
+    CursorMovedByGame();
+    CursorChanged();
+}
+
+void Machine::MouseRangeX(int low, int high) {
+    if (low > high) {
+        std::swap(low, high);
+    }
+    mouseMinX_ = low;
+    mouseMaxX_ = high;
+    ClampMouse();
+    cursorNews_ = true;
+    CursorChanged();
+}
+
+void Machine::MouseRangeY(int low, int high) {
+    if (low > high) {
+        std::swap(low, high);
+    }
+    mouseMinY_ = low;
+    mouseMaxY_ = high;
+    ClampMouse();
+    cursorNews_ = true;
+    CursorChanged();
+}
+
+void Machine::SetMousePosition(int x, int y) {
+    const int oldX = mouseX_;
+    const int oldY = mouseY_;
+    mouseX_ = x;
+    mouseY_ = y;
+    ClampMouse();
+    if (mouseX_ != oldX || mouseY_ != oldY) {
+        cursorNews_ = true;
+        inputNews_ = true;
+    }
+}
+
+void Machine::SetMouseButtons(int buttons) {
+    buttons &= MouseLeftButton | MouseRightButton | MouseMiddleButton;
+    if (buttons != mouseButtons_) {
+        mouseButtons_ = buttons;
+        inputNews_ = true;
+    }
+}
+
+// ---- clock ----
+
+std::uint32_t Machine::TickCount() {
+    Pump();
+    const std::int64_t now = NowMicros();
+    const auto tick = static_cast<std::uint32_t>(now * 1193182 / (std::int64_t{65536} * 1'000'000));
+    const bool news = tick != lastTickSeen_;
+    lastTickSeen_ = tick;
+    NotePollResult(news);
+    if (!news) {
+        EmptyPoll(false);
+    }
+    return tick;
+}
+
+void Machine::Delay(int ms) {
+    Pump();
+    if (ms > 0) {
+        Sleep(std::int64_t{ms} * 1000);
+    }
+    NotePollResult(true);
+    Pump();
+}
+
+void Machine::WaitNextTick(bool stopOnKey) {
+    const auto tickOf = [](std::int64_t micros) {
+        return static_cast<std::uint32_t>(micros * 1193182 / (std::int64_t{65536} * 1'000'000));
+    };
+    Pump();
+    const std::uint32_t start = tickOf(NowMicros());
+    const std::int64_t until = TickStartMicros(start + 1);
+    while (tickOf(NowMicros()) == start) {
+        if (stopOnKey && (pendingScan_ || !keys_.empty())) {
+            break;
+        }
+        Idle(until);
+        Pump();
+    }
+    NotePollResult(true);
+}
+
+void Machine::NotePollResult(bool news) {
+    if (news) {
+        emptyPolls_ = 0;
+    }
+}
+
+void Machine::EmptyPoll(bool pointer) {
+    if (++emptyPolls_ <= FreeEmptyPolls) {
+        return;
+    }
+    emptyPolls_ = 0;
+    const std::int64_t now = NowMicros();
+    const auto tick = static_cast<std::uint32_t>(now * 1193182 / (std::int64_t{65536} * 1'000'000));
+    std::int64_t until = TickStartMicros(tick + 1);
+    if (!pointer) {
+        until = std::min(until, now + ShortIdleMicros);
+    }
+    Idle(until);
+}
+
+// ---- programs ----
+
+int Machine::RunAndWait(const std::filesystem::path& program, const std::string& argument) {
+    // An argument vector, never a shell: the argument stays one argument.
+    std::string path = program.string();
+    std::string arg = argument;
+    char* argv[] = {path.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return -1;
+}
+
+// ---- the current machine ----
+
+void SetMachine(Machine* machine) {
+    CurrentMachinePointer = machine;
+}
+
+bool HasMachine() {
+    return CurrentMachinePointer != nullptr;
+}
+
+Machine& CurrentMachine() {
+    if (CurrentMachinePointer == nullptr) {
+        std::fputs("vargolex: no machine installed (SetMachine was not called)\n", stderr);
+        std::abort();
+    }
+    return *CurrentMachinePointer;
+}
+
+bool SetVideoMode(VideoMode mode) {
+    if (!CurrentMachine().SetVideoMode(mode)) {
+        return false;
+    }
+    GraphDefaults();
+    return true;
+}
+VideoMode CurrentVideoMode() {
+    return CurrentMachine().CurrentVideoMode();
+}
+std::string VideoError() {
+    return CurrentMachine().VideoError();
+}
+int FrameWidth() {
+    return CurrentMachine().FrameWidth();
+}
+int FrameHeight() {
+    return CurrentMachine().FrameHeight();
+}
+std::uint8_t* FrameBuffer() {
+    return CurrentMachine().FrameBuffer();
+}
+void MarkFrameChanged() {
+    CurrentMachine().MarkFrameChanged();
+}
+void SetPaletteRegister(int index, int ega) {
+    CurrentMachine().SetPaletteRegister(index, ega);
+}
+int GetPaletteRegister(int index) {
+    return CurrentMachine().GetPaletteRegister(index);
+}
+void SetDacEntry(int index, int r, int g, int b) {
+    CurrentMachine().SetDacEntry(index, r, g, b);
+}
+DacColour GetDacEntry(int index) {
+    return CurrentMachine().GetDacEntry(index);
+}
+
+bool KeyPressed() {
+    return CurrentMachine().KeyPressed();
+}
+std::uint8_t ReadKey() {
+    return CurrentMachine().ReadKey();
+}
+
+int MouseDriverReset() {
+    return CurrentMachine().MouseReset();
+}
+void MouseDriverShow() {
+    CurrentMachine().MouseShow();
+}
+void MouseDriverHide() {
+    CurrentMachine().MouseHide();
+}
+void MouseDriverStatus(int& x, int& y, int& buttons) {
+    CurrentMachine().MouseStatus(x, y, buttons);
+}
+void MouseDriverMoveTo(int x, int y) {
+    CurrentMachine().MouseMoveTo(x, y);
+}
+void MouseDriverRangeX(int low, int high) {
+    CurrentMachine().MouseRangeX(low, high);
+}
+void MouseDriverRangeY(int low, int high) {
+    CurrentMachine().MouseRangeY(low, high);
+}
+
+std::uint32_t TickCount() {
+    return CurrentMachine().TickCount();
+}
+void Delay(int ms) {
+    CurrentMachine().Delay(ms);
+}
+void WaitNextTick(bool stopOnKey) {
+    CurrentMachine().WaitNextTick(stopOnKey);
+}
+
+void Tone(int hz) {
+    CurrentMachine().Tone(hz);
+}
+void NoTone() {
+    CurrentMachine().NoTone();
+}
+
+int RunAndWait(const std::filesystem::path& program, const std::string& argument) {
+    return CurrentMachine().RunAndWait(program, argument);
+}

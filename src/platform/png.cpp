@@ -1,0 +1,85 @@
+// PNG files of the screen (screenshots, test captures), through libpng.
+#include "platform/headless.h"
+
+#include <cstdio>
+#include <png.h>
+
+namespace {
+
+struct PngFile {
+    std::FILE* File = nullptr;
+    ~PngFile() {
+        if (File != nullptr) {
+            std::fclose(File);
+        }
+    }
+};
+
+} // namespace
+
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint32_t>& rgb, std::string& error) {
+    if (width <= 0 || height <= 0 ||
+        rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        error = "the picture has no pixels";
+        return false;
+    }
+    std::vector<png_byte> rows(rgb.size() * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        rows[i * 3] = static_cast<png_byte>(rgb[i] >> 16);
+        rows[i * 3 + 1] = static_cast<png_byte>(rgb[i] >> 8);
+        rows[i * 3 + 2] = static_cast<png_byte>(rgb[i]);
+    }
+    // A temporary file renamed into place: a failed write leaves no half file.
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    PngFile out;
+    out.File = std::fopen(temporary.c_str(), "wb");
+    if (out.File == nullptr) {
+        error = "cannot create " + file.string();
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory writing " + file.string();
+        return false;
+    }
+    std::vector<png_bytep> rowPointers(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rowPointers[static_cast<std::size_t>(y)] =
+            rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
+    }
+    // libpng reports errors by longjmp; nothing with a destructor lives
+    // between here and the jump target.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        error = "cannot write " + file.string();
+        return false;
+    }
+    png_init_io(png, out.File);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    const bool flushed = std::fflush(out.File) == 0;
+    const bool closed = std::fclose(out.File) == 0;
+    out.File = nullptr;
+    std::error_code ec;
+    if (!flushed || !closed) {
+        std::filesystem::remove(temporary, ec);
+        error = "cannot write " + file.string();
+        return false;
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
