@@ -1,0 +1,311 @@
+#include "computer/computer.h"
+
+#include "computer/designs.h"
+#include "core/random.h"
+#include "core/state.h"
+#include "resolution/battleview.h"
+#include "resolution/movement.h"
+#include "ships/construction.h"
+#include "ships/fleet.h"
+#include "ships/stats.h"
+
+namespace {
+
+constexpr int RepairCost = 1500;
+constexpr int BasePatchCost = 500;
+constexpr int MaxTorpedoList = 40;
+
+bool IsLiveStarBase(const ShipRecord& ship) {
+    return ship.InUse && ship.IsStarBase;
+}
+
+void PatchStarBases(PlayerRecord& player) {
+    for (ShipRecord& ship : player.Ships) {
+        if (player.Money >= BasePatchCost && IsLiveStarBase(ship) &&
+            ship.Armor < Game.Settings.BaseHitPoints && Random(4) == 0) {
+            player.Money -= BasePatchCost;
+            ++ship.Armor;
+        }
+    }
+}
+
+void BuyShips(int p) {
+    PlayerRecord& player = Game.Players[p];
+    if (StarBaseCount(p) < 1) {
+        return;
+    }
+    int slot = 0;
+    do {
+        ShipRecord design = ComputerDesign(p);
+        std::int32_t price = ShipValue(design);
+        slot = 0;
+        if (player.Money >= price) {
+            slot = NewShip(p, RandomStarBase(p), design);
+        }
+        if (slot > 0) {
+            player.Money -= price;
+        }
+    } while (slot != 0);
+}
+
+int ChooseTarget(int p) {
+    if (WeaponShipCount(p) < 6 && StarBaseCount(p) != 0) {
+        return 0;
+    }
+    int others = 0;
+    for (int q = 1; q <= Game.PlayersInGame; ++q) {
+        if (q != p && StarBaseCount(q) >= 1) {
+            ++others;
+        }
+    }
+    int target = 0;
+    do {
+        target = Random(Game.PlayersInGame) + 1;
+    } while (!((target != p && StarBaseCount(target) >= 1) || others == 0));
+    return target;
+}
+
+void ServiceAtHome(int p, ShipRecord& ship) {
+    PlayerRecord& player = Game.Players[p];
+    int home = NearestStarBase(p, ship.LocX, ship.LocY);
+    if (home < 1) {
+        return;
+    }
+    const ShipRecord& base = player.Ships[home];
+    if (!WithinReach(ship.LocX, ship.LocY, base.LocX, base.LocY, 4)) {
+        return;
+    }
+    std::int16_t maxArmor = MaxArmor(ship.Pods);
+    if (ship.Armor < maxArmor && player.Money >= RepairCost) {
+        player.Money -= RepairCost;
+        ship.Armor = maxArmor;
+    }
+    // Reloads do not look at the balance: money may go below 0.
+    std::int16_t maxTorps = MaxTorps(ship);
+    if (ship.Torps < maxTorps / 2 &&
+        (CountPods(ship.Pods, 'K') > 0 || CountPods(ship.Pods, 'O') > 0)) {
+        player.Money -= 100 + 80 * (maxTorps - ship.Torps);
+        ship.Torps = maxTorps;
+    }
+    std::int16_t maxMines = MaxMines(ship);
+    if (ship.Mines < maxMines / 2 && CountPods(ship.Pods, 'W') > 0) {
+        player.Money -= 100 + 50 * (maxMines - ship.Mines);
+        ship.Mines = maxMines;
+    }
+}
+
+// The highest-numbered player of p's team whose starbase nearest to the
+// point stands exactly on it; p itself counts.
+int FriendlyBaseOwnerAt(int p, std::int16_t x, std::int16_t y) {
+    int found = 0;
+    for (int q = 1; q <= Game.PlayersInGame; ++q) {
+        if (Game.Players[q].Team != Game.Players[p].Team) {
+            continue;
+        }
+        int b = NearestStarBase(q, x, y);
+        if (b >= 1 && Game.Players[q].Ships[b].LocX == x && Game.Players[q].Ships[b].LocY == y) {
+            found = q;
+        }
+    }
+    return found;
+}
+
+void GiveOrders(int p, int target) {
+    PlayerRecord& player = Game.Players[p];
+    for (int i = 1; i <= MaxShips; ++i) {
+        ShipRecord& ship = player.Ships[i];
+        if (!ship.InUse || ship.IsStarBase) {
+            continue;
+        }
+        // Upkeep switches these off again on a ship without the pod.
+        ship.MineLaying = true;
+        ship.TorpedoFiring = true;
+        ship.Cloaked = true;
+
+        ServiceAtHome(p, ship);
+
+        int weapons = 0;
+        if (CountPods(ship.Pods, 'C') > 0) {
+            ship.AutoMine = true;
+            ship.AnyBase = true;
+            ship.AnyStar = true;
+        } else {
+            ship.AutoMine = false;
+            weapons =
+                CountPods(ship.Pods, 'L') + CountPods(ship.Pods, 'M') + CountPods(ship.Pods, 'P');
+        }
+
+        if (Game.Settings.GameType != 1) {
+            continue;
+        }
+
+        if (target != 0 && CountPods(ship.Pods, 'O') > 0) {
+            int b = RandomStarBase(target);
+            if (b >= 1) {
+                ship.TargetX = Game.Players[target].Ships[b].LocX;
+                ship.TargetY = Game.Players[target].Ships[b].LocY;
+            }
+        }
+
+        if (target != 0 && StarBaseOwnerNear(ship.DestX, ship.DestY) != p) {
+            BaseRef foreign = NearestForeignBase(p, ship.DestX, ship.DestY, 10);
+            if (foreign.Slot != 0) {
+                ship.DestX = Game.Players[foreign.Player].Ships[foreign.Slot].LocX;
+                ship.DestY = Game.Players[foreign.Player].Ships[foreign.Slot].LocY;
+            }
+        }
+
+        int friendOwner = FriendlyBaseOwnerAt(p, ship.DestX, ship.DestY);
+
+        if (weapons == 0 || target == 0) {
+            continue;
+        }
+
+        int home = NearestStarBase(p, ship.LocX, ship.LocY);
+        bool headingHome = home >= 1 && ship.DestX == player.Ships[home].LocX &&
+                           ship.DestY == player.Ships[home].LocY;
+        bool keepCourse =
+            !headingHome && friendOwner == 0 && StarBaseOwnerNear(ship.DestX, ship.DestY) != 0;
+        if (keepCourse) {
+            continue;
+        }
+        int b = WeakestStarBase(target);
+        ship.Flotilla = 1;
+        // The search sees this ship too: a leader of flotilla 1 gives the
+        // role up here and the next ship sent takes it.
+        ship.FlotillaLeader = FlotillaLeaderOf(p, 1) == 0;
+        if (b >= 1) {
+            ship.DestX = Game.Players[target].Ships[b].LocX;
+            ship.DestY = Game.Players[target].Ships[b].LocY;
+        }
+    }
+}
+
+struct TorpedoRef {
+    int Player = 0;
+    int Slot = 0;
+};
+
+void AimAntiTorpedoCraft(int p) {
+    PlayerRecord& player = Game.Players[p];
+    for (ShipRecord& ship : player.Ships) {
+        if (!ship.InUse || CountPods(ship.Pods, 'V') == 0) {
+            continue;
+        }
+        int reach = ShipSpeed(ship, LoadMode::Current) + 4;
+        // Beyond 40 torpedoes in reach the later ones are not listed: the
+        // craft has more than enough to chase.
+        TorpedoRef list[MaxTorpedoList];
+        int count = 0;
+        for (int q = 1; q <= Game.PlayersInGame && count < MaxTorpedoList; ++q) {
+            if (q == p) {
+                continue;
+            }
+            for (int j = 1; j <= MaxOrdnance && count < MaxTorpedoList; ++j) {
+                const OrdnanceRecord& x = Game.Players[q].Ordnance[j];
+                if (x.Kind == OrdnanceTorpedo &&
+                    WithinReach(x.LocX, x.LocY, ship.LocX, ship.LocY, reach)) {
+                    list[count++] = {q, j};
+                }
+            }
+        }
+        if (count == 0) {
+            continue;
+        }
+        ship.AutoMine = false;
+        ship.Flotilla = 0;
+        const TorpedoRef& chosen = list[Random(count)];
+        const OrdnanceRecord& torpedo = Game.Players[chosen.Player].Ordnance[chosen.Slot];
+        std::int16_t x = torpedo.LocX;
+        std::int16_t y = torpedo.LocY;
+        Nudge(x, y);
+        ship.DestX = x;
+        ship.DestY = y;
+    }
+}
+
+} // namespace
+
+int RandomStarBase(int q) {
+    int k = Random(StarBaseCount(q));
+    for (int slot = 1; slot <= MaxShips; ++slot) {
+        if (IsLiveStarBase(Game.Players[q].Ships[slot]) && k-- == 0) {
+            return slot;
+        }
+    }
+    return 0;
+}
+
+int WeakestStarBase(int q) {
+    const PlayerRecord& player = Game.Players[q];
+    int best = 10000;
+    int result = 0;
+    for (int b = 1; b <= MaxShips; ++b) {
+        const ShipRecord& base = player.Ships[b];
+        if (!IsLiveStarBase(base)) {
+            continue;
+        }
+        int guard = 0;
+        for (const ShipRecord& ship : player.Ships) {
+            if (ship.InUse && !ship.IsStarBase &&
+                WithinReach(ship.LocX, ship.LocY, base.LocX, base.LocY, 4)) {
+                guard += WeaponRating(ship.Pods);
+            }
+        }
+        if (guard < best || (guard < best + 6 && Random(2) == 0)) {
+            best = guard;
+            result = b;
+        }
+    }
+    return result;
+}
+
+int StarBaseOwnerNear(std::int16_t x, std::int16_t y) {
+    int owner = 0;
+    for (int q = 1; q <= Game.PlayersInGame; ++q) {
+        for (const ShipRecord& ship : Game.Players[q].Ships) {
+            if (IsLiveStarBase(ship) && WithinReach(ship.LocX, ship.LocY, x, y, 2)) {
+                owner = q;
+                break;
+            }
+        }
+    }
+    return owner;
+}
+
+BaseRef NearestForeignBase(int p, std::int16_t x, std::int16_t y, int r) {
+    BaseRef found;
+    int best = 5000;
+    for (int q = 1; q <= Game.PlayersInGame; ++q) {
+        if (q == p) {
+            continue;
+        }
+        for (int slot = 1; slot <= MaxShips; ++slot) {
+            const ShipRecord& ship = Game.Players[q].Ships[slot];
+            if (!IsLiveStarBase(ship)) {
+                continue;
+            }
+            int d = AxisDistance(ship.LocX, ship.LocY, x, y);
+            if (d <= r && d < best) {
+                best = d;
+                found = {q, slot};
+            }
+        }
+    }
+    return found;
+}
+
+void RunComputerTurn() {
+    int p = Game.CurrentPlayer;
+    PlayerRecord& player = Game.Players[p];
+
+    ShowWorking();
+    if (Random(10) == 0) {
+        player.AiPosture = static_cast<std::int16_t>(3 - player.AiPosture);
+    }
+    PatchStarBases(player);
+    BuyShips(p);
+    int target = ChooseTarget(p);
+    GiveOrders(p, target);
+    AimAntiTorpedoCraft(p);
+}
