@@ -9,6 +9,8 @@
 #include "ships/fleet.h"
 #include "ships/stats.h"
 
+#include <array>
+
 namespace {
 
 constexpr int RepairCost = 1500;
@@ -18,6 +20,80 @@ constexpr int MaxTorpedoList = 40;
 bool IsLiveStarBase(const ShipRecord& ship) {
     return ship.InUse && ship.IsStarBase;
 }
+
+// Every live starbase of players 1..PlayersInGame, in player and then slot
+// order, the order of every scan below. The orders step asks where starbases
+// are several times per ship while no starbase moves, appears or goes, so
+// one list serves the whole step.
+class StarBaseList {
+  public:
+    StarBaseList() {
+        for (int q = 1; q <= Game.PlayersInGame; ++q) {
+            for (int slot = 1; slot <= MaxShips; ++slot) {
+                const ShipRecord& ship = Game.Players[q].Ships[slot];
+                if (IsLiveStarBase(ship)) {
+                    bases_[count_++] = {q, slot, ship.LocX, ship.LocY};
+                }
+            }
+        }
+    }
+
+    // The highest-numbered player with a starbase within 2 of the point.
+    int OwnerNear(int x, int y) const {
+        int owner = 0;
+        for (int k = 0; k < count_; ++k) {
+            if (WithinReach(bases_[k].X, bases_[k].Y, x, y, 2)) {
+                owner = bases_[k].Player;
+            }
+        }
+        return owner;
+    }
+
+    BaseRef NearestForeign(int p, int x, int y, int r) const {
+        BaseRef found;
+        int best = 5000;
+        for (int k = 0; k < count_; ++k) {
+            const Entry& b = bases_[k];
+            if (b.Player == p) {
+                continue;
+            }
+            int d = AxisDistance(b.X, b.Y, x, y);
+            if (d <= r && d < best) {
+                best = d;
+                found = {b.Player, b.Slot};
+            }
+        }
+        return found;
+    }
+
+    // As NearestStarBase of the movement rules: lowest slot on a tie.
+    int NearestOf(int q, int x, int y) const {
+        int result = 0;
+        int best = 10000;
+        for (int k = 0; k < count_; ++k) {
+            const Entry& b = bases_[k];
+            if (b.Player != q) {
+                continue;
+            }
+            int d = AxisDistance(b.X, b.Y, x, y);
+            if (d < best) {
+                best = d;
+                result = b.Slot;
+            }
+        }
+        return result;
+    }
+
+  private:
+    struct Entry {
+        int Player;
+        int Slot;
+        std::int16_t X;
+        std::int16_t Y;
+    };
+    std::array<Entry, MaxPlayers * MaxShips> bases_{};
+    int count_ = 0;
+};
 
 void PatchStarBases(PlayerRecord& player) {
     for (ShipRecord& ship : player.Ships) {
@@ -65,9 +141,7 @@ int ChooseTarget(int p) {
     return target;
 }
 
-void ServiceAtHome(int p, ShipRecord& ship) {
-    PlayerRecord& player = Game.Players[p];
-    int home = NearestStarBase(p, ship.LocX, ship.LocY);
+void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
     if (home < 1) {
         return;
     }
@@ -96,13 +170,13 @@ void ServiceAtHome(int p, ShipRecord& ship) {
 
 // The highest-numbered player of p's team whose starbase nearest to the
 // point stands exactly on it; p itself counts.
-int FriendlyBaseOwnerAt(int p, std::int16_t x, std::int16_t y) {
+int FriendlyBaseOwnerAt(const StarBaseList& bases, int p, std::int16_t x, std::int16_t y) {
     int found = 0;
     for (int q = 1; q <= Game.PlayersInGame; ++q) {
         if (Game.Players[q].Team != Game.Players[p].Team) {
             continue;
         }
-        int b = NearestStarBase(q, x, y);
+        int b = bases.NearestOf(q, x, y);
         if (b >= 1 && Game.Players[q].Ships[b].LocX == x && Game.Players[q].Ships[b].LocY == y) {
             found = q;
         }
@@ -110,8 +184,14 @@ int FriendlyBaseOwnerAt(int p, std::int16_t x, std::int16_t y) {
     return found;
 }
 
+void SetDestination(ShipRecord& ship, const ShipRecord& to) {
+    ship.DestX = to.LocX;
+    ship.DestY = to.LocY;
+}
+
 void GiveOrders(int p, int target) {
     PlayerRecord& player = Game.Players[p];
+    const StarBaseList bases;
     for (int i = 1; i <= MaxShips; ++i) {
         ShipRecord& ship = player.Ships[i];
         if (!ship.InUse || ship.IsStarBase) {
@@ -122,7 +202,8 @@ void GiveOrders(int p, int target) {
         ship.TorpedoFiring = true;
         ship.Cloaked = true;
 
-        ServiceAtHome(p, ship);
+        int home = bases.NearestOf(p, ship.LocX, ship.LocY);
+        ServiceAtHome(player, ship, home);
 
         int weapons = 0;
         if (CountPods(ship.Pods, 'C') > 0) {
@@ -147,26 +228,27 @@ void GiveOrders(int p, int target) {
             }
         }
 
-        if (target != 0 && StarBaseOwnerNear(ship.DestX, ship.DestY) != p) {
-            BaseRef foreign = NearestForeignBase(p, ship.DestX, ship.DestY, 10);
+        // Closing in: a ship not bound for one of p's own starbases re-aims at
+        // the other players' starbase nearest its destination.
+        if (target != 0 && bases.OwnerNear(ship.DestX, ship.DestY) != p) {
+            BaseRef foreign = bases.NearestForeign(p, ship.DestX, ship.DestY, 10);
             if (foreign.Slot != 0) {
-                ship.DestX = Game.Players[foreign.Player].Ships[foreign.Slot].LocX;
-                ship.DestY = Game.Players[foreign.Player].Ships[foreign.Slot].LocY;
+                SetDestination(ship, Game.Players[foreign.Player].Ships[foreign.Slot]);
             }
         }
 
-        int friendOwner = FriendlyBaseOwnerAt(p, ship.DestX, ship.DestY);
+        int friendOwner = FriendlyBaseOwnerAt(bases, p, ship.DestX, ship.DestY);
 
         if (weapons == 0 || target == 0) {
             continue;
         }
 
-        int home = NearestStarBase(p, ship.LocX, ship.LocY);
+        // A warship already bound for some other starbase keeps its course;
+        // a new one, one bound for a friendly starbase and one bound for no
+        // starbase at all are sent against the target.
         bool headingHome = home >= 1 && ship.DestX == player.Ships[home].LocX &&
                            ship.DestY == player.Ships[home].LocY;
-        bool keepCourse =
-            !headingHome && friendOwner == 0 && StarBaseOwnerNear(ship.DestX, ship.DestY) != 0;
-        if (keepCourse) {
+        if (!headingHome && friendOwner == 0 && bases.OwnerNear(ship.DestX, ship.DestY) != 0) {
             continue;
         }
         int b = WeakestStarBase(target);
@@ -175,8 +257,7 @@ void GiveOrders(int p, int target) {
         // role up here and the next ship sent takes it.
         ship.FlotillaLeader = FlotillaLeaderOf(p, 1) == 0;
         if (b >= 1) {
-            ship.DestX = Game.Players[target].Ships[b].LocX;
-            ship.DestY = Game.Players[target].Ships[b].LocY;
+            SetDestination(ship, Game.Players[target].Ships[b]);
         }
     }
 }
@@ -187,15 +268,14 @@ struct TorpedoRef {
 };
 
 void AimAntiTorpedoCraft(int p) {
-    PlayerRecord& player = Game.Players[p];
-    for (ShipRecord& ship : player.Ships) {
+    for (ShipRecord& ship : Game.Players[p].Ships) {
         if (!ship.InUse || CountPods(ship.Pods, 'V') == 0) {
             continue;
         }
         int reach = ShipSpeed(ship, LoadMode::Current) + 4;
         // Beyond 40 torpedoes in reach the later ones are not listed: the
         // craft has more than enough to chase.
-        TorpedoRef list[MaxTorpedoList];
+        std::array<TorpedoRef, MaxTorpedoList> list;
         int count = 0;
         for (int q = 1; q <= Game.PlayersInGame && count < MaxTorpedoList; ++q) {
             if (q == p) {
@@ -205,7 +285,7 @@ void AimAntiTorpedoCraft(int p) {
                 const OrdnanceRecord& x = Game.Players[q].Ordnance[j];
                 if (x.Kind == OrdnanceTorpedo &&
                     WithinReach(x.LocX, x.LocY, ship.LocX, ship.LocY, reach)) {
-                    list[count++] = {q, j};
+                    list[static_cast<std::size_t>(count++)] = {q, j};
                 }
             }
         }
@@ -214,7 +294,7 @@ void AimAntiTorpedoCraft(int p) {
         }
         ship.AutoMine = false;
         ship.Flotilla = 0;
-        const TorpedoRef& chosen = list[Random(count)];
+        const TorpedoRef& chosen = list[static_cast<std::size_t>(Random(count))];
         const OrdnanceRecord& torpedo = Game.Players[chosen.Player].Ordnance[chosen.Slot];
         std::int16_t x = torpedo.LocX;
         std::int16_t y = torpedo.LocY;
@@ -252,6 +332,7 @@ int WeakestStarBase(int q) {
                 guard += WeaponRating(ship.Pods);
             }
         }
+        // The coin is tossed only for a guard not below the best.
         if (guard < best || (guard < best + 6 && Random(2) == 0)) {
             best = guard;
             result = b;
@@ -261,38 +342,11 @@ int WeakestStarBase(int q) {
 }
 
 int StarBaseOwnerNear(std::int16_t x, std::int16_t y) {
-    int owner = 0;
-    for (int q = 1; q <= Game.PlayersInGame; ++q) {
-        for (const ShipRecord& ship : Game.Players[q].Ships) {
-            if (IsLiveStarBase(ship) && WithinReach(ship.LocX, ship.LocY, x, y, 2)) {
-                owner = q;
-                break;
-            }
-        }
-    }
-    return owner;
+    return StarBaseList().OwnerNear(x, y);
 }
 
 BaseRef NearestForeignBase(int p, std::int16_t x, std::int16_t y, int r) {
-    BaseRef found;
-    int best = 5000;
-    for (int q = 1; q <= Game.PlayersInGame; ++q) {
-        if (q == p) {
-            continue;
-        }
-        for (int slot = 1; slot <= MaxShips; ++slot) {
-            const ShipRecord& ship = Game.Players[q].Ships[slot];
-            if (!IsLiveStarBase(ship)) {
-                continue;
-            }
-            int d = AxisDistance(ship.LocX, ship.LocY, x, y);
-            if (d <= r && d < best) {
-                best = d;
-                found = {q, slot};
-            }
-        }
-    }
-    return found;
+    return StarBaseList().NearestForeign(p, x, y, r);
 }
 
 void RunComputerTurn() {
