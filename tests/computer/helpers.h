@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/state.h"
+#include "ships/stats.h"
 
 #include <string_view>
 
@@ -15,7 +16,7 @@ inline ShipRecord& PutShip(int p, int slot, std::string_view pods, int x = 0, in
     ship.LocY = static_cast<std::int16_t>(y);
     ship.DestX = ship.LocX;
     ship.DestY = ship.LocY;
-    ship.Armor = 10;
+    ship.Armor = MaxArmor(ship.Pods); // whole: nothing to repair
     return ship;
 }
 
