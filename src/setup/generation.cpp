@@ -12,8 +12,9 @@
 namespace {
 
 // The placement rules sample without a bound, and some layouts leave no valid
-// point at all (four bases of one player can block the whole field for the
-// next). Every loop below therefore ends. When a loop cannot end, the
+// point at all: four bases of one player can block the whole field for the
+// next, and in a two-player game the absent players' bases must still keep 32
+// from eight others. Every loop below therefore ends. When a loop cannot end, the
 // positions reached are kept and the whole placement starts over, as the game
 // always did when a key was pressed during generation; the last of these
 // attempts is kept as it stands.

@@ -39,18 +39,20 @@ int NewShip(int player, int baseSlot, std::string_view pods, int engineType, boo
         return 0;
     }
 
-    const ShipRecord& base = owner.Ships[baseSlot];
+    // Read before the slot is filled, in case a caller names a free slot as the base.
+    const std::int16_t baseX = owner.Ships[baseSlot].LocX;
+    const std::int16_t baseY = owner.Ships[baseSlot].LocY;
     ShipRecord& ship = owner.Ships[slot];
     ship.Pods = Trim(pods); // cut to 9 by the assignment
     ship.Armor = MaxArmor(ship.Pods);
     ship.InUse = true;
     ship.IsStarBase = false;
-    ship.LocX = NearBase(base.LocX); // x drawn first, then y
-    ship.LocY = NearBase(base.LocY);
-    ship.DestX = base.LocX;
-    ship.DestY = base.LocY;
-    ship.MineBaseX = base.LocX;
-    ship.MineBaseY = base.LocY;
+    ship.LocX = NearBase(baseX); // x drawn first, then y
+    ship.LocY = NearBase(baseY);
+    ship.DestX = baseX;
+    ship.DestY = baseY;
+    ship.MineBaseX = baseX;
+    ship.MineBaseY = baseY;
     ship.TargetX = 0;
     ship.TargetY = 0;
     ship.EngineType = static_cast<std::uint8_t>(engineType);
