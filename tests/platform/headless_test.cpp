@@ -1,0 +1,174 @@
+// The headless machine: scripted input, the virtual clock, logs and captures;
+// and the shared machine behaviour it exposes (BIOS keys, mouse driver).
+#include "platform/headless_fixture.h"
+#include "platform/png_read.h"
+#include "support/fixtures.h"
+
+#include <fstream>
+
+namespace {
+
+using HeadlessMachineTest = HeadlessTest;
+
+TEST_F(HeadlessMachineTest, KeysArriveWithExtendedKeysAsZeroThenScanCode) {
+    machine.Key('a').ExtendedKey(ScanCode::F1).Key(13).ExtendedKey(ScanCode::Up).Key(27);
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_TRUE(KeyPressed()); // the scan code is still waiting
+    EXPECT_EQ(ReadKey(), 59);
+    EXPECT_EQ(ReadKey(), 13);
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(ReadKey(), 72);
+    EXPECT_EQ(ReadKey(), 27);
+    EXPECT_FALSE(KeyPressed());
+}
+
+TEST_F(HeadlessMachineTest, ScriptedInputWaitsForThePollingGameAndItsGaps) {
+    // Nothing is delivered while the game is busy: a single poll finds nothing.
+    machine.Wait(500).Key('x');
+    EXPECT_FALSE(KeyPressed());
+    EXPECT_EQ(machine.ScriptLeft(), 1u);
+    // A waiting loop gets the key once its gap has passed on the virtual clock.
+    while (!KeyPressed()) {
+    }
+    EXPECT_GE(machine.VirtualMicros(), 500'000);
+    EXPECT_LT(machine.VirtualMicros(), 560'000);
+    EXPECT_EQ(ReadKey(), 'x');
+}
+
+TEST_F(HeadlessMachineTest, AWaitOnAnEmptyScriptFailsInsteadOfHanging) {
+    EXPECT_THROW(ReadKey(), ScriptExhausted);
+
+    machine.SetIdleLimit(2000);
+    try {
+        while (!KeyPressed()) {
+        }
+        FAIL() << "the poll loop ended without input";
+    } catch (const ScriptExhausted& e) {
+        EXPECT_NE(std::string(e.what()).find("input script is empty"), std::string::npos);
+    }
+    // Mouse polls time out the same way.
+    int x = 0, y = 0, buttons = 0;
+    EXPECT_THROW(
+        for (;;) { MouseDriverStatus(x, y, buttons); }, ScriptExhausted);
+}
+
+TEST_F(HeadlessMachineTest, DelaysAndTickWaitsRunOnTheVirtualClock) {
+    EXPECT_EQ(TickCount(), 0u);
+    Delay(1000);
+    EXPECT_EQ(machine.VirtualMicros(), 1'000'000);
+    EXPECT_EQ(TickCount(), 18u); // 18.2 ticks per second
+    WaitNextTick();
+    EXPECT_EQ(TickCount(), 19u);
+    // Exactly at the start of tick 19: 19 * 65536 / 1193182 s.
+    EXPECT_EQ(machine.VirtualMicros(), (19LL * 65536 * 1'000'000 + 1193181) / 1193182);
+
+    // A loop on the tick count alone ends too.
+    const std::uint32_t start = TickCount();
+    while (TickCount() < start + 5) {
+    }
+    EXPECT_EQ(TickCount(), start + 5);
+
+    // A key cuts a tick wait short when asked to.
+    machine.Key('k');
+    const std::int64_t before = machine.VirtualMicros();
+    WaitNextTick(true);
+    EXPECT_EQ(machine.VirtualMicros(), before);
+    EXPECT_TRUE(KeyPressed());
+}
+
+TEST_F(HeadlessMachineTest, TonesAreLoggedWithTheirVirtualTimes) {
+    Tone(440);
+    Delay(5);
+    Tone(880);
+    Delay(20);
+    NoTone();
+    ASSERT_EQ(machine.ToneLog().size(), 3u);
+    EXPECT_EQ(machine.ToneLog()[0].Hz, 440);
+    EXPECT_EQ(machine.ToneLog()[1].Micros, 5000);
+    EXPECT_EQ(machine.ToneLog()[2].Hz, 0);
+    EXPECT_EQ(machine.ToneLog()[2].Micros, 25000);
+    EXPECT_EQ(machine.CurrentTone(), 0);
+}
+
+TEST_F(HeadlessMachineTest, ClicksAreSeenPressedThenReleasedWithinTheRanges) {
+    MouseDriverReset();
+    MouseDriverRangeX(600, 10); // either order
+    MouseDriverRangeY(0, 400);
+    machine.Click(100, 50).MouseMove(700, 470).MousePress(MouseRightButton | MouseLeftButton);
+    int x = 0, y = 0, buttons = 0;
+    do {
+        MouseDriverStatus(x, y, buttons);
+    } while (buttons == 0);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    EXPECT_EQ(buttons, MouseLeftButton);
+    do {
+        MouseDriverStatus(x, y, buttons);
+    } while (buttons != 0);
+    do {
+        MouseDriverStatus(x, y, buttons);
+    } while (buttons == 0);
+    EXPECT_EQ(x, 600); // clamped
+    EXPECT_EQ(y, 400);
+    EXPECT_EQ(buttons, MouseLeftButton | MouseRightButton);
+
+    MouseDriverMoveTo(-5, 1000);
+    MouseDriverStatus(x, y, buttons);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 400);
+}
+
+TEST_F(HeadlessMachineTest, TheDriverCursorCountsHidesAsTheDriverDoes) {
+    MouseDriverReset();
+    EXPECT_FALSE(machine.MouseCursorVisible());
+    MouseDriverShow();
+    EXPECT_TRUE(machine.MouseCursorVisible());
+    MouseDriverShow(); // never above visible
+    MouseDriverHide();
+    EXPECT_FALSE(machine.MouseCursorVisible());
+    MouseDriverHide();
+    MouseDriverShow();
+    EXPECT_FALSE(machine.MouseCursorVisible());
+    MouseDriverShow();
+    EXPECT_TRUE(machine.MouseCursorVisible());
+}
+
+TEST_F(HeadlessMachineTest, ScreenSavesAsPng) {
+    SetFillStyle(FillPattern::Solid, 12);
+    Bar(0, 0, 639, 479);
+    PutPixel(3, 4, 9);
+    ScratchDir dir;
+    std::string error;
+    ASSERT_TRUE(machine.SaveScreenPng(dir / "shot.png", error)) << error;
+    PngPicture picture;
+    ASSERT_TRUE(ReadPng(dir / "shot.png", picture));
+    EXPECT_EQ(picture.Width, 640);
+    EXPECT_EQ(picture.Height, 480);
+    EXPECT_EQ(picture.At(0, 0), 0xFF5555u);
+    EXPECT_EQ(picture.At(3, 4), 0x5555FFu);
+
+    EXPECT_FALSE(machine.SaveScreenPng(dir / "missing" / "shot.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(HeadlessMachineTest, ProgramsAreLoggedNotRun) {
+    machine.SetProgramResult(3);
+    EXPECT_EQ(RunAndWait("READ.EXE", "VARGOLEX.DOC"), 3);
+    ASSERT_EQ(machine.ProgramRuns().size(), 1u);
+    EXPECT_EQ(machine.ProgramRuns()[0].Argument, "VARGOLEX.DOC");
+}
+
+// The real program runner of the window machine, reached through the base class.
+TEST_F(HeadlessMachineTest, RealProgramsGetTheirArgumentAsOneArgumentNeverAsACommand) {
+    ScratchDir dir;
+    const auto marker = dir / "made";
+    // test(1) is true for a non-empty string; a shell would have run touch.
+    const std::string hostile = "x; touch " + marker.string() + " $(touch " + marker.string() + ")";
+    EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", hostile), 0);
+    EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", ""), 1);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(machine.Machine::RunAndWait(dir / "no-such-program", "x"), -1);
+}
+
+} // namespace
