@@ -1,6 +1,7 @@
 // vargolex: the game, and the tools for players that share its rules.
 #include "core/console.h"
 #include "core/random.h"
+#include "core/simulate.h"
 #include "files/files.h"
 #include "setup/inspect.h"
 #include "ui/text.h"
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
             (void)what;
             return args[++i];
         };
+        if (arg == "--simulate") {
+            // The simulator has options of its own: everything after it is its.
+            return RunSimulator(
+                std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()));
+        }
         if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
             return 0;
