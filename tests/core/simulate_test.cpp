@@ -3,8 +3,13 @@
 #include "core/turncycle.h"
 #include "files/files.h"
 #include "setup/savegame.h"
+#include "ships/fleet.h"
 #include "support/fixtures.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,5 +204,139 @@ TEST_F(SimulatorTest, AFailedSaveIsReported) {
     EXPECT_EQ(r.Code, 1);
     EXPECT_NE(r.Err.find("cannot save"), std::string::npos) << r.Err;
 }
+
+} // namespace
+
+// Golden games: a few seeds played to the end, the final records written as
+// text and compared with tests/core/golden/*.txt. A difference means the
+// game now plays differently; when that is intended, regenerate with
+//   VARGOLEX_UPDATE_GOLDEN=1 ./core_tests --gtest_filter='Golden*'
+// and review the change of the files like any other.
+namespace {
+
+std::string Flags(const ShipRecord& ship) {
+    std::string flags;
+    auto add = [&](bool on, const char* name) {
+        if (on) {
+            flags += flags.empty() ? name : std::string(",") + name;
+        }
+    };
+    add(ship.IsStarBase, "base");
+    add(ship.Booster, "booster");
+    add(ship.AutoMine, "automine");
+    add(ship.RepairedThisTurn, "repaired");
+    add(ship.Cloaked, "cloaked");
+    add(ship.AnyStar, "anystar");
+    add(ship.AnyBase, "anybase");
+    add(ship.RobotCrew, "robot");
+    add(ship.MineLaying, "mines");
+    add(ship.TorpedoFiring, "torpedoes");
+    add(ship.FlotillaLeader, "leader");
+    return flags.empty() ? "-" : flags;
+}
+
+// Only what the game reads: stale bytes of free slots and past string
+// lengths are left out.
+std::string DumpGame(const GameOutcome& outcome) {
+    std::ostringstream out;
+    out << "result " << (outcome.WinText.empty() ? "no winner" : outcome.WinText) << " | winner "
+        << outcome.Winner << " | player turns " << outcome.PlayerTurns << " | turn "
+        << Game.TurnNumber << " | current player " << Game.CurrentPlayer << "\n";
+    for (int p = 1; p <= Game.PlayersInGame; ++p) {
+        const PlayerRecord& player = Game.Players[p];
+        out << "player " << p << " | team " << int(player.Team) << " | money " << player.Money
+            << " | posture " << player.AiPosture << " | quota " << player.AiCargoQuota
+            << " | score " << PlayerScore(p) << "\n";
+        for (int slot = 1; slot <= MaxShips; ++slot) {
+            const ShipRecord& s = player.Ships[slot];
+            if (!s.InUse) {
+                continue;
+            }
+            out << "  ship " << slot << " " << s.Name.Str() << " | " << s.Pods.Str() << " | engine "
+                << int(s.EngineType) << " | at " << s.LocX << "," << s.LocY << " | dest " << s.DestX
+                << "," << s.DestY << " | armor " << s.Armor << " | cargo " << s.Cargo << " | torps "
+                << s.Torps << " | mines " << s.Mines << " | base " << s.MineBaseX << ","
+                << s.MineBaseY << " | target " << s.TargetX << "," << s.TargetY << " | flotilla "
+                << s.Flotilla << " | reload ";
+            for (std::uint8_t r : s.PodReload) {
+                out << int(r);
+            }
+            out << " | " << Flags(s) << "\n";
+        }
+        for (int j = 1; j <= MaxOrdnance; ++j) {
+            const OrdnanceRecord& x = player.Ordnance[j];
+            if (x.Kind != OrdnanceFree) {
+                out << "  " << (x.Kind == OrdnanceMine ? "mine " : "torpedo ") << j << " | at "
+                    << x.LocX << "," << x.LocY << " | target " << x.TargetX << "," << x.TargetY
+                    << " | age " << x.Age << "\n";
+            }
+        }
+    }
+    for (int k = 1; k <= MaxStars; ++k) {
+        const StarRecord& star = Game.Stars[k];
+        out << "star " << k << " | at " << star.StarX << "," << star.StarY << " | supply "
+            << star.Supply << "\n";
+    }
+    for (int h = 1; h <= MaxHoles; ++h) {
+        const HoleRecord& hole = Game.Holes[h];
+        out << "hole " << h << " | at " << hole.LocX << "," << hole.LocY << " | "
+            << (hole.Discovered ? "discovered" : "unseen") << (hole.LinkKnown ? ", linked" : "")
+            << "\n";
+    }
+    return out.str();
+}
+
+struct GoldenCase {
+    const char* File;
+    std::uint64_t Seed;
+    std::function<void(GameSettings&)> Adjust;
+};
+
+class GoldenGame : public GameTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(GoldenGame, PlaysAsRecorded) {
+    const GoldenCase& c = GetParam();
+    StartComputerGame(c.Seed, c.Adjust);
+    PlayOptions options;
+    options.TurnLimit = 20000;
+    std::string dump = DumpGame(PlayGame(options));
+
+    std::filesystem::path path = std::filesystem::path(VARGOLEX_GOLDEN_DIR) / c.File;
+    if (std::getenv("VARGOLEX_UPDATE_GOLDEN") != nullptr) {
+        std::string error;
+        ASSERT_TRUE(ReplaceFile(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()),
+            error))
+            << error;
+        GTEST_SKIP() << "wrote " << path;
+    }
+    auto stored = ReadWholeFile(path);
+    ASSERT_TRUE(stored) << "no golden file " << path << " (see the note in simulate_test.cpp)";
+    std::vector<std::string> expected = Lines(std::string(stored->begin(), stored->end()));
+    std::vector<std::string> actual = Lines(dump);
+    for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+        ASSERT_EQ(actual[i], expected[i]) << "first difference at line " << i + 1 << " of " << path;
+    }
+    EXPECT_EQ(actual.size(), expected.size()) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GoldenGame,
+                         ::testing::Values(GoldenCase{"two-players-seed-1.txt", 1, {}},
+                                           GoldenCase{"three-players-seed-2.txt", 2,
+                                                      [](GameSettings& s) { s.NumPlayers = 3; }},
+                                           GoldenCase{"four-players-seed-3.txt", 3,
+                                                      [](GameSettings& s) { s.NumPlayers = 4; }},
+                                           GoldenCase{"armed-random-bases-seed-4.txt", 4,
+                                                      [](GameSettings& s) {
+                                                          s.BaseDistribution = 1;
+                                                          s.BasesCanFire = true;
+                                                          s.BasePods = "SWKV";
+                                                      }}),
+                         [](const ::testing::TestParamInfo<GoldenCase>& c) {
+                             std::string name = c.param.File;
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
