@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/machine.h"
+#include "platform/screenshot.h"
 
 #include <cstdint>
 #include <deque>
@@ -100,7 +101,3 @@ class HeadlessMachine : public Machine {
     std::vector<ProgramRunRecord> runs_;
     int programResult_ = 0;
 };
-
-// Writes 0xRRGGBB pixels as an 8-bit RGB PNG file.
-bool WritePng(const std::filesystem::path& file, int width, int height,
-              const std::vector<std::uint32_t>& rgb, std::string& error);

@@ -389,6 +389,18 @@ void SetMachine(Machine* machine) {
     CurrentMachinePointer = machine;
 }
 
+namespace {
+QuitHandler InstalledQuitHandler = nullptr;
+}
+
+void SetQuitHandler(QuitHandler handler) {
+    InstalledQuitHandler = handler;
+}
+
+QuitHandler CurrentQuitHandler() {
+    return InstalledQuitHandler;
+}
+
 bool HasMachine() {
     return CurrentMachinePointer != nullptr;
 }

@@ -205,6 +205,14 @@ void NoTone();
 // the program's exit code, or -1 when it could not be run.
 int RunAndWait(const std::filesystem::path& program, const std::string& argument);
 
+// What a backend does when the player closes the window: the handler runs
+// (the game's own way out, which should not return); without one, or when it
+// returns, the program ends with exit code 0. Saved games are written only
+// when the player asks, so nothing is lost.
+using QuitHandler = void (*)();
+void SetQuitHandler(QuitHandler handler);
+QuitHandler CurrentQuitHandler();
+
 // The standard 64 EGA colours (bits rgbRGB) as 6-bit DAC values.
 DacColour EgaColour(int ega);
 // The default palette registers of the 16-colour mode.

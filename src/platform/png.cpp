@@ -1,5 +1,5 @@
 // PNG files of the screen (screenshots, test captures), through libpng.
-#include "platform/headless.h"
+#include "platform/screenshot.h"
 
 #include <cstdio>
 #include <png.h>
@@ -82,4 +82,29 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
         return false;
     }
     return true;
+}
+
+std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesystem::path& folder,
+                                     std::string& error) {
+    if (machine.FrameWidth() == 0) {
+        error = "no graphics mode is set";
+        return {};
+    }
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vargolex-%04d.png", n);
+        const std::filesystem::path file = dir / name;
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec) || ec) {
+            continue;
+        }
+        if (!WritePng(file, machine.FrameWidth(), machine.FrameHeight(), machine.RenderRgb(),
+                      error)) {
+            return {};
+        }
+        return file;
+    }
+    error = "all 9999 screenshot names are taken in " + dir.string();
+    return {};
 }

@@ -24,7 +24,3 @@ std::unique_ptr<Machine> CreateSdlMachine(const SdlOptions& options, std::string
 // Takes --scale N, --nosound and --fullscreen out of the arguments, leaving
 // the rest; false with a message for a bad value (options unchanged).
 bool ParseSdlOptions(std::vector<std::string>& arguments, SdlOptions& options, std::string& error);
-
-// Writes the screen (native size, no cursor) as the next numbered PNG in the
-// screenshot folder; the file name, or empty with the reason in error.
-std::filesystem::path SaveScreenshot(Machine& machine, std::string& error);
