@@ -4,3 +4,6 @@ target_sources(vargolex_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/assets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/title.cpp
 )
+target_sources(vargolex_screens PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
+)

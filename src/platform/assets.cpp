@@ -23,9 +23,10 @@ std::string Num(std::size_t n) {
     return std::to_string(n);
 }
 
-// Reads a data file whole. nullopt when it is not in any data folder.
+// Reads a data file whole. nullopt when it is not in any data folder. The
+// name in a fault is the file's own, as it stands in its folder.
 std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view name, bool& missing,
-                                                      std::string& error) {
+                                                      std::string& error, std::string& shown) {
     missing = false;
     std::optional<std::filesystem::path> path = FindDataFile(name);
     if (!path) {
@@ -33,9 +34,10 @@ std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view name, boo
         error = std::string("Error finding file \"") + std::string(name) + "\".";
         return std::nullopt;
     }
+    shown = path->filename().string();
     std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(*path);
     if (!bytes) {
-        error = std::string(name) + ": the file cannot be read.";
+        error = shown + ": the file cannot be read.";
     }
     return bytes;
 }
@@ -216,13 +218,15 @@ bool ParseLogo(std::span<const std::uint8_t> bytes, LogoRecord& logo, std::strin
 
 bool ReadImageFile(ImageTableRecord& images, bool& missing, bool& outOfMemory, std::string& error) {
     outOfMemory = false;
-    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(ImageFileName, missing, error);
+    std::string shown;
+    std::optional<std::vector<std::uint8_t>> bytes =
+        ReadDataFile(ImageFileName, missing, error, shown);
     if (!bytes) {
         return false;
     }
     std::string fault;
     if (!ParseImageFile(*bytes, images, fault, outOfMemory)) {
-        error = outOfMemory ? fault : std::string(ImageFileName) + ": " + fault;
+        error = outOfMemory ? fault : shown + ": " + fault;
         return false;
     }
     return true;
@@ -230,14 +234,15 @@ bool ReadImageFile(ImageTableRecord& images, bool& missing, bool& outOfMemory, s
 
 bool ReadPaletteFile(std::string_view name, PaletteRecord& palette, bool& missing,
                      std::string& error) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error);
+    std::string shown;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error, shown);
     if (!bytes) {
         return false;
     }
     std::string fault;
     std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (!ParsePaletteText(text, palette, fault)) {
-        error = std::string(name) + ": " + fault;
+        error = shown + ": " + fault;
         return false;
     }
     return true;
@@ -245,26 +250,28 @@ bool ReadPaletteFile(std::string_view name, PaletteRecord& palette, bool& missin
 
 bool ReadTitleFile(std::string_view name, PaletteRecord& palette, std::vector<std::uint8_t>& pixels,
                    bool& missing, std::string& error) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error);
+    std::string shown;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error, shown);
     if (!bytes) {
         return false;
     }
     std::string fault;
     if (!ParseTitleScreen(*bytes, palette, pixels, fault)) {
-        error = std::string(name) + ": " + fault;
+        error = shown + ": " + fault;
         return false;
     }
     return true;
 }
 
 bool ReadLogoFile(std::string_view name, LogoRecord& logo, bool& missing, std::string& error) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error);
+    std::string shown;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error, shown);
     if (!bytes) {
         return false;
     }
     std::string fault;
     if (!ParseLogo(*bytes, logo, fault)) {
-        error = std::string(name) + ": " + fault;
+        error = shown + ": " + fault;
         return false;
     }
     return true;

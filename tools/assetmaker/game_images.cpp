@@ -818,8 +818,8 @@ Canvas TorpedoPod() {
     c.FillRect(0, 20, 29, 26, DarkGrey);
     c.Line(0, 20, 29, 20, LightGrey);
     c.Line(0, 26, 29, 26, Blue);
-    c.FillRect(0, 21, 3, 25, Black);
-    c.Line(4, 21, 4, 25, White);
+    c.FillRect(0, 22, 3, 25, Black);
+    c.Line(4, 22, 4, 25, White);
     Torpedo(c, 1, 23);
     for (int x = 10; x <= 26; x += 8) {
         c.Line(x, 21, x, 25, LightGrey);
