@@ -1,0 +1,19 @@
+// The game keys of the running game: Esc asks whether to quit, F1 opens the
+// options menu (save, load, players, quit), F2 switches the sound and F3 the
+// fast mode. Every input wait of the running game and the movement step's
+// key poll hand these keys here.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::uint8_t GameKeyEscape = 0;
+constexpr std::uint8_t GameKeyOptions = 59; // F1
+constexpr std::uint8_t GameKeySound = 60;   // F2
+constexpr std::uint8_t GameKeyFast = 61;    // F3
+
+// Acts on a scan code (or 0 for Esc) in a small panel at the top left that
+// covers (0, 0)-(150, 60) and is put back afterwards; other codes do nothing.
+// Quitting goes through the turn screen's ExitProgram. A load sets
+// JustLoaded; a save or load that fails says so in the panel and changes
+// nothing.
+void GameKey(std::uint8_t code);
