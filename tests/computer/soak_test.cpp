@@ -16,7 +16,13 @@
 
 namespace {
 
+// The sanitizer build runs many times slower; a quarter of the games still
+// walks every setup several times.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SoakGames = 60;
+#else
 constexpr int SoakGames = 240;
+#endif
 constexpr std::int64_t SoakTurnLimit = 4000;
 
 struct Setup {
