@@ -124,11 +124,14 @@ void ScreenBattleView::PollGameKeys() {
     }
 }
 
-void PlayScreenGame() {
-    GameScreen screen;
-    ScreenBattleView view;
+void PlayScreenGame(GameScreen& screen) {
+    // Both are put back however the game ends.
+    struct ScreenInstalled {
+        TurnScreen& Previous = CurrentTurnScreen();
+        ~ScreenInstalled() { SetTurnScreen(&Previous); }
+    } installedScreen;
     SetTurnScreen(&screen);
-    ScopedBattleView installed(view);
+    ScreenBattleView view;
+    ScopedBattleView installedView(view);
     RunGame();
-    SetTurnScreen(nullptr);
 }

@@ -45,6 +45,6 @@ class ScreenBattleView : public BattleView {
     void PollGameKeys() override;
 };
 
-// Installs a GameScreen and a ScreenBattleView and runs the game; does not
-// come back, since the game ends the program.
-void PlayScreenGame();
+// Installs the screen and a ScreenBattleView and runs the game; does not
+// come back unless the screen's ExitProgram does.
+void PlayScreenGame(GameScreen& screen);

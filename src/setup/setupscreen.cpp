@@ -404,6 +404,11 @@ SetupChoice RunSetupMenu() {
 }
 
 void RunSetupScreen() {
+    GameScreen screen;
+    RunSetupScreen(screen);
+}
+
+void RunSetupScreen(GameScreen& screen) {
     if (RunSetupMenu() == SetupChoice::Quit) {
         return;
     }
@@ -414,5 +419,5 @@ void RunSetupScreen() {
         GenerateUniverse();
         FlushKeyboard();
     }
-    PlayScreenGame();
+    PlayScreenGame(screen);
 }

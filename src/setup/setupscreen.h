@@ -13,6 +13,9 @@
 // The page until the user quits (the caller then ends the program). Starting
 // or loading a game runs it there, and a game ends the program itself.
 void RunSetupScreen();
+// The same with the screen the game runs on.
+class GameScreen;
+void RunSetupScreen(GameScreen& screen);
 
 enum class SetupChoice { Quit, StartGame };
 // The page's loop without the game: returns when the user quits or starts a
