@@ -101,7 +101,7 @@ void FireWeapons(int player, int slot, bool& combatHappened) {
     if (list.Count == 0) {
         return;
     }
-    // The target is drawn even for a ship without pods: the draws stay in step.
+    // Drawn even for a ship without pods, so the random numbers run the same course.
     const ShipRef chosen = list.Entries[static_cast<std::size_t>(Random(list.Count))];
     if (shooter.Pods.Empty()) {
         return;

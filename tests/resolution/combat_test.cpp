@@ -45,6 +45,23 @@ TEST_F(CombatTest, ATieAtTheSmallestDistanceIsDrawnEvenly) {
     EXPECT_LT(firstChosen, 250);
 }
 
+TEST_F(CombatTest, AnyNumberOfTiedTargetsIsDrawnFrom) {
+    // Starbases are never pushed apart: 45 of them can share one square.
+    int beyondForty = 0;
+    for (int n = 0; n < 450; ++n) {
+        AddShip(1, 1, SureLaser, 0, 0);
+        for (int k = 1; k <= 45; ++k) {
+            AddBase(2, k, 1, 0);
+        }
+        Fire();
+        for (int k = 41; k <= 45; ++k) {
+            beyondForty += Game.Players[2].Ships[k].Armor < Game.Settings.BaseHitPoints ? 1 : 0;
+        }
+    }
+    EXPECT_GT(beyondForty, 25); // about 50 expected
+    EXPECT_LT(beyondForty, 80);
+}
+
 TEST_F(CombatTest, OnlyVisibleEnemiesInReachOfAShooterThatMayFireAreShot) {
     struct Case {
         const char* What;

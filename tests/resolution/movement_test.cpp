@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -226,6 +227,14 @@ TEST_F(MovementTest, CargoIsDeliveredOnlyWithinFourOfAnOwnStarBase) {
         EXPECT_EQ(Game.Players[1].Money, (c.Delivered ? 250 : 0));
         EXPECT_EQ(ship.Cargo, c.Delivered ? 0 : 250);
     }
+}
+
+TEST_F(MovementTest, MoneyStopsAtItsLargestValue) {
+    AddBase(1, 9, 2, 0);
+    AddShip(1, 1, "C", 0, 0).Cargo = 250;
+    Game.Players[1].Money = std::numeric_limits<std::int32_t>::max() - 100;
+    MovePass();
+    EXPECT_EQ(Game.Players[1].Money, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(MovementTest, FlotillasMoveAtTheSlowestSpeedAndFollowersJoinTheLeader) {

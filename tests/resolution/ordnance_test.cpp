@@ -173,6 +173,18 @@ TEST_F(OrdnanceTest, LoadersHandTheirSurplusToNearbyTorpedoShipsLowestSlotFirst)
     }
 }
 
+TEST_F(OrdnanceTest, ALoaderLostInABlackHoleHandsOutNothing) {
+    PlaceHole(8, 3, 0);
+    ShipRecord& loader = AddShip(1, 1, "K", 0, 0);
+    loader.Torps = 5;
+    loader.DestX = 3;
+    ShipRecord& receiver = AddShip(1, 2, "O", 6, 0);
+    bool combat = false;
+    MoveShips(false, combat);
+    EXPECT_FALSE(loader.InUse);
+    EXPECT_EQ(receiver.Torps, 0);
+}
+
 TEST_F(OrdnanceTest, MinesGoOffUnderEnemyAndAlliedShipsButNeverTheirOwnersOrStarBases) {
     struct Case {
         const char* What;
