@@ -3,7 +3,11 @@
 #include "core/random.h"
 #include "core/simulate.h"
 #include "files/files.h"
+#include "platform/sdl_machine.h"
+#include "platform/startup.h"
+#include "platform/testcard.h"
 #include "setup/inspect.h"
+#include "setup/setupscreen.h"
 #include "ui/text.h"
 
 #include <cstdio>
@@ -148,6 +152,35 @@ int main(int argc, char** argv) {
     if (options.Inspect) {
         return RunInspect(*options.Inspect);
     }
-    SeedRandom(options.Seed ? *options.Seed : ClockSeed());
-    return 0;
+
+    SdlOptions sdl;
+    sdl.Scale = options.Scale.value_or(0);
+    sdl.NoSound = options.NoSound;
+    sdl.Fullscreen = options.Fullscreen;
+    std::unique_ptr<Machine> machine;
+    auto openMachine = [&](std::string& error) {
+        machine = CreateSdlMachine(sdl, error);
+        if (!machine) {
+            return false;
+        }
+        SetMachine(machine.get());
+        return true;
+    };
+
+    if (options.TestCard) {
+        std::string error;
+        if (!openMachine(error)) {
+            ConsoleError("vargolex: " + error);
+            return 1;
+        }
+        return RunTestCard();
+    }
+
+    ProgramOptions program;
+    program.Seed = options.Seed;
+    program.OpenMachine = openMachine;
+    program.RunSetupScreen = [] { RunSetupScreen(); };
+    int code = RunProgram(program);
+    SetMachine(nullptr);
+    return code;
 }

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "ui/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -205,22 +206,37 @@ void SetExecutablePath(const fs::path& exe) {
 }
 
 std::vector<fs::path> DataDirectories() {
-    std::vector<fs::path> dirs;
+    std::vector<fs::path> candidates;
     if (DataOption()) {
-        dirs.push_back(*DataOption());
+        candidates.push_back(*DataOption());
     }
-    dirs.emplace_back(".");
+    candidates.emplace_back(".");
     std::error_code ec;
     fs::path exe =
         ExecutablePath().empty() ? fs::read_symlink("/proc/self/exe", ec) : ExecutablePath();
     if (!exe.empty()) {
-        dirs.push_back(exe.parent_path());
+        fs::path bin = fs::absolute(exe, ec).lexically_normal().parent_path();
+        candidates.push_back(bin);
         // An installed game keeps its data in ../share/vargolex beside bin/.
-        dirs.push_back(exe.parent_path().parent_path() / "share" / "vargolex");
+        candidates.push_back(bin.parent_path() / "share" / "vargolex");
     }
 #ifdef VARGOLEX_DATA_DIR
-    dirs.emplace_back(VARGOLEX_DATA_DIR);
+    candidates.emplace_back(VARGOLEX_DATA_DIR);
 #endif
+    // The same folder reached twice (the game started from its own folder) is
+    // searched once.
+    std::vector<fs::path> dirs;
+    std::vector<fs::path> seen;
+    for (const fs::path& dir : candidates) {
+        fs::path key = fs::weakly_canonical(dir, ec);
+        if (ec) {
+            key = dir;
+        }
+        if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
+            seen.push_back(key);
+            dirs.push_back(dir);
+        }
+    }
     return dirs;
 }
 
