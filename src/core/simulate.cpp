@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "core/turncycle.h"
 #include "files/files.h"
+#include "resolution/battleview.h"
 #include "setup/generation.h"
 #include "setup/savegame.h"
 #include "ships/fleet.h"
@@ -42,7 +43,9 @@ const char* const Usage =
     "  --turn-limit T    a game still going after T player turns has no winner\n"
     "                    (default 20000)\n"
     "  --turns T         stop every game after T player turns (0: none)\n"
-    "  --from FILE       continue a saved game instead of a new galaxy\n"
+    "  --from FILE       continue a saved game instead of a new galaxy (each of the\n"
+    "                    N games from it, with its own seed); the computer plays every\n"
+    "                    player, and the saved IsComputer flags are kept\n"
     "  --save FILE       write the final state as a saved game (one game only)\n"
     "  --json            one JSON object per game, then a summary object\n";
 
@@ -307,7 +310,10 @@ struct Runner {
         GameResult r;
         r.Index = index;
         r.Seed = SimulationSeed(BaseSeed, index);
-        SetTurnScreen(nullptr);
+        // Nothing is shown, whatever the calling thread has installed.
+        ScopedTurnScreen noScreen(nullptr);
+        SilentBattleView silence;
+        ScopedBattleView noView(silence);
         if (FromState != nullptr) {
             Game = *FromState;
             SeedRandom(r.Seed);

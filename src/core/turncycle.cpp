@@ -25,6 +25,14 @@ void SetTurnScreen(TurnScreen* screen) {
     InstalledScreen = screen;
 }
 
+ScopedTurnScreen::ScopedTurnScreen(TurnScreen* screen) : previous_(InstalledScreen) {
+    InstalledScreen = screen;
+}
+
+ScopedTurnScreen::~ScopedTurnScreen() {
+    InstalledScreen = previous_;
+}
+
 bool NoHumanLeft() {
     int humans = 0;
     for (int p = 1; p <= Game.PlayersInGame; ++p) {

@@ -41,6 +41,18 @@ TurnScreen& CurrentTurnScreen();
 // must outlive its use.
 void SetTurnScreen(TurnScreen* screen);
 
+// Installs a screen for the life of the object and puts the previous one back.
+class ScopedTurnScreen {
+  public:
+    explicit ScopedTurnScreen(TurnScreen* screen);
+    ~ScopedTurnScreen();
+    ScopedTurnScreen(const ScopedTurnScreen&) = delete;
+    ScopedTurnScreen& operator=(const ScopedTurnScreen&) = delete;
+
+  private:
+    TurnScreen* previous_;
+};
+
 // True when no human-controlled player still holds a ship or starbase.
 bool NoHumanLeft();
 
