@@ -25,9 +25,10 @@ constexpr std::size_t KeyBufferSize = 15;
 // waiting; the next one sleeps.
 constexpr int FreeEmptyPolls = 8;
 
-// Pointer polls sleep to the next tick: a loop that reads the mouse is an
-// input wait. Keyboard and clock polls sleep at most a millisecond, since the
-// movement step polls the keyboard once per ship and must not be slowed down.
+// A loop that reads the mouse is an input wait: it sleeps to the next tick
+// (or the next event). Loops on the keyboard or the clock alone sleep at most
+// a millisecond, since the movement step polls the keyboard once per ship and
+// must not be slowed down.
 constexpr std::int64_t ShortIdleMicros = 1000;
 
 std::int64_t TickStartMicros(std::uint32_t tick) {
@@ -138,15 +139,22 @@ std::uint32_t Machine::IndexToRgb(int index) const {
     return widen(c.R) << 16 | widen(c.G) << 8 | widen(c.B);
 }
 
-std::vector<std::uint32_t> Machine::RenderRgb() const {
+void Machine::RenderRgbInto(std::uint32_t* out, int pitch) const {
     std::array<std::uint32_t, 256> lookup{};
     for (int i = 0; i < 256; ++i) {
         lookup[static_cast<std::size_t>(i)] = IndexToRgb(i);
     }
-    std::vector<std::uint32_t> rgb(frame_.size());
-    for (std::size_t i = 0; i < frame_.size(); ++i) {
-        rgb[i] = lookup[frame_[i]];
+    const std::uint8_t* in = frame_.data();
+    for (int y = 0; y < height_; ++y, out += pitch, in += width_) {
+        for (int x = 0; x < width_; ++x) {
+            out[x] = lookup[in[x]];
+        }
     }
+}
+
+std::vector<std::uint32_t> Machine::RenderRgb() const {
+    std::vector<std::uint32_t> rgb(frame_.size());
+    RenderRgbInto(rgb.data(), width_);
     return rgb;
 }
 
@@ -197,6 +205,17 @@ void Machine::FlushKeys() {
 }
 
 // ---- mouse driver ----
+
+int Machine::TakeWheelSteps() {
+    Pump();
+    const int steps = wheelSteps_;
+    wheelSteps_ = 0;
+    return steps;
+}
+
+void Machine::AddWheelSteps(int steps) {
+    wheelSteps_ += steps;
+}
 
 int Machine::MouseReset() {
     mouseMinX_ = 0;
@@ -342,18 +361,28 @@ void Machine::WaitNextTick(bool stopOnKey) {
 void Machine::NotePollResult(bool news) {
     if (news) {
         emptyPolls_ = 0;
+        pointerInStreak_ = false;
     }
 }
 
 void Machine::EmptyPoll(bool pointer) {
+    if (!PollIsSpinning()) {
+        // The game did real work since its last poll: not a wait loop.
+        emptyPolls_ = 0;
+        pointerInStreak_ = false;
+        return;
+    }
+    pointerInStreak_ = pointerInStreak_ || pointer;
     if (++emptyPolls_ <= FreeEmptyPolls) {
         return;
     }
     emptyPolls_ = 0;
+    const bool pointerLoop = pointerInStreak_;
+    pointerInStreak_ = false;
     const std::int64_t now = NowMicros();
     const auto tick = static_cast<std::uint32_t>(now * 1193182 / (std::int64_t{65536} * 1'000'000));
     std::int64_t until = TickStartMicros(tick + 1);
-    if (!pointer) {
+    if (!pointerLoop) {
         until = std::min(until, now + ShortIdleMicros);
     }
     Idle(until);

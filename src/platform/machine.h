@@ -60,6 +60,8 @@ class Machine {
     DacColour GetDacEntry(int index) const;
     // The screen as 0xRRGGBB per pixel, as the monitor would show it (no cursor).
     std::vector<std::uint32_t> RenderRgb() const;
+    // The same into rows of pitch pixels (a backend's texture memory).
+    void RenderRgbInto(std::uint32_t* out, int pitch) const;
     // The colour index i of the current mode as 0xRRGGBB.
     std::uint32_t IndexToRgb(int index) const;
 
@@ -80,6 +82,9 @@ class Machine {
     int MouseX() const { return mouseX_; }
     int MouseY() const { return mouseY_; }
     int MouseButtons() const { return mouseButtons_; }
+    // Mouse wheel steps since the last call (positive: turned away from the
+    // user). The game's mouse driver knows no wheel; our own tools ask.
+    int TakeWheelSteps();
 
     // ---- clock ----
     std::uint32_t TickCount();
@@ -113,11 +118,15 @@ class Machine {
     virtual void CursorChanged() {}
     // The game moved the cursor (the backend may move the host's pointer).
     virtual void CursorMovedByGame() {}
+    // False when the game evidently worked between its last poll and this
+    // one (the SDL machine measures the time); such polls never idle.
+    virtual bool PollIsSpinning() { return true; }
 
     // Backends feed input through these.
     void PushKey(std::uint8_t ascii, std::uint8_t scan);
     void SetMousePosition(int x, int y); // clamped to the ranges
     void SetMouseButtons(int buttons);
+    void AddWheelSteps(int steps);
     bool FrameChanged() const { return frameChanged_; }
     void ClearFrameChanged() { frameChanged_ = false; }
     bool CursorNews() const { return cursorNews_; }
@@ -155,10 +164,12 @@ class Machine {
     int mouseMinX_ = 0, mouseMaxX_ = 639, mouseMinY_ = 0, mouseMaxY_ = 479;
     int mouseCursorLevel_ = -1; // the driver's counter: visible at 0
     bool cursorNews_ = false;
+    int wheelSteps_ = 0;
 
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;
     int emptyPolls_ = 0;
+    bool pointerInStreak_ = false;
 };
 
 // Installs the machine for this thread (not owned; nullptr removes it).

@@ -314,6 +314,7 @@ class SdlMachine : public Machine {
         if (target > now) {
             WaitEvent(target - now);
         }
+        lastPoll_ = NowMicros(); // the sleep is not the game's work
     }
 
     void WaitForInput() override {
@@ -403,6 +404,15 @@ class SdlMachine : public Machine {
                               static_cast<int>(py * windowH / outputH));
     }
 
+    bool PollIsSpinning() override {
+        // A wait loop polls every few microseconds; more than this between
+        // two polls means the game is computing (the movement step, say).
+        const std::int64_t now = NowMicros();
+        const bool spinning = now - lastPoll_ < 100;
+        lastPoll_ = now;
+        return spinning;
+    }
+
   private:
     bool NeedsPresent() const {
         return window_ != nullptr && !hidden_ && CurrentVideoMode() != VideoMode::Text &&
@@ -478,7 +488,7 @@ class SdlMachine : public Machine {
         return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
     }
 
-    void DrawCursor(std::vector<std::uint32_t>& rgb) const {
+    void DrawCursor(std::uint32_t* rgb, int pitch) const {
         if (!MouseCursorVisible()) {
             return;
         }
@@ -495,7 +505,7 @@ class SdlMachine : public Machine {
                 if (c == '.' || x >= w || y >= h) {
                     continue;
                 }
-                rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
                     static_cast<std::size_t>(x)] = c == 'W' ? 0xFFFFFFu : 0x000000u;
             }
         }
@@ -508,9 +518,15 @@ class SdlMachine : public Machine {
         if (texture_ == nullptr || renderer_ == nullptr) {
             return;
         }
-        std::vector<std::uint32_t> rgb = RenderRgb();
-        DrawCursor(rgb);
-        SDL_UpdateTexture(texture_, nullptr, rgb.data(), FrameWidth() * 4);
+        void* pixels = nullptr;
+        int pitchBytes = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0) {
+            return;
+        }
+        auto* rgb = static_cast<std::uint32_t*>(pixels);
+        RenderRgbInto(rgb, pitchBytes / 4);
+        DrawCursor(rgb, pitchBytes / 4);
+        SDL_UnlockTexture(texture_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         const SDL_Rect dst = Destination();
@@ -668,6 +684,10 @@ class SdlMachine : public Machine {
             MouseToScreen(event.button.x, event.button.y);
             SetMouseButtons(MouseButtons() & ~ButtonBit(event.button.button));
             break;
+        case SDL_MOUSEWHEEL:
+            AddWheelSteps(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                          : event.wheel.y);
+            break;
         default:
             break;
         }
@@ -695,6 +715,7 @@ class SdlMachine : public Machine {
     VideoMode textureMode_ = VideoMode::Ega640x480;
     std::int64_t lastPresent_ = -1'000'000;
     std::int64_t refreshMicros_ = 16'667;
+    std::int64_t lastPoll_ = 0;
     bool focused_ = true;
     bool hidden_ = true;
 };
