@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-struct ShipSpec {
+struct ShipSketch {
     std::string_view Pods;
     int Engine = 1;
     bool Booster = false;
@@ -15,15 +15,15 @@ struct ShipSpec {
     int Torps = 0;
 };
 
-inline ShipRecord MakeShip(const ShipSpec& spec) {
+inline ShipRecord MakeShip(const ShipSketch& sketch) {
     ShipRecord ship;
-    ship.Pods = spec.Pods;
-    ship.EngineType = static_cast<std::uint8_t>(spec.Engine);
-    ship.Booster = spec.Booster;
-    ship.RobotCrew = spec.Robot;
-    ship.Cargo = static_cast<std::int16_t>(spec.Cargo);
-    ship.Mines = static_cast<std::int16_t>(spec.Mines);
-    ship.Torps = static_cast<std::int16_t>(spec.Torps);
+    ship.Pods = sketch.Pods;
+    ship.EngineType = static_cast<std::uint8_t>(sketch.Engine);
+    ship.Booster = sketch.Booster;
+    ship.RobotCrew = sketch.Robot;
+    ship.Cargo = static_cast<std::int16_t>(sketch.Cargo);
+    ship.Mines = static_cast<std::int16_t>(sketch.Mines);
+    ship.Torps = static_cast<std::int16_t>(sketch.Torps);
     ship.InUse = true;
     return ship;
 }

@@ -49,7 +49,7 @@ TEST_F(StatsTest, CountPodsIsAnExactCaseSensitiveMatch) {
 
 TEST_F(StatsTest, MassAndSpeedForEachLoadMode) {
     struct Case {
-        ShipSpec Ship;
+        ShipSketch Ship;
         int MassEmpty, MassCurrent, MassFull;
         int SpeedEmpty, SpeedCurrent, SpeedFull;
     };
@@ -157,7 +157,7 @@ TEST_F(StatsTest, WeaponRatingAndBlastRoundHalvesUp) {
 
 TEST_F(StatsTest, ValueCountsOptionsAndWorkingPodsIn32Bits) {
     struct Case {
-        ShipSpec Ship;
+        ShipSketch Ship;
         std::int32_t Value;
     };
     const Case cases[] = {
