@@ -1,7 +1,8 @@
-# The data files, the title sequence and start-up. The tests read the files
-# the asset maker drew for this build.
+# The data files, the title sequence, start-up and the instructions viewer.
+# The tests read the files the asset maker drew for this build.
 vargolex_add_test(assets_tests
-  SOURCES assets_test.cpp title_test.cpp startup_test.cpp assets_support.cpp
-  LIBS vargolex_screens vargolex_platform)
+  SOURCES assets_test.cpp assets_viewer_test.cpp title_test.cpp startup_test.cpp
+          assets_support.cpp
+  LIBS vargolex_screens vargolex_platform vargolex_viewer)
 add_dependencies(assets_tests vargolex_data)
 target_compile_definitions(assets_tests PRIVATE VARGOLEX_BUILD_DATA="${VARGOLEX_DATA_OUTPUT}")
