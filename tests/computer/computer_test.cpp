@@ -312,3 +312,21 @@ TEST_F(ComputerTurnTest, AntiTorpedoCraftListAtMostFortyTorpedoes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComputerTurnTest, TeamMatesAreTargetsToo) {
+    Game.Players[1].Team = 2; // players 1 and 2 are allies
+    PutStarBase(1, 1, -40, 0);
+    PutStarBase(2, 1, 40, 0);
+    for (int slot = 2; slot <= 7; ++slot) {
+        ShipRecord& ship = PutShip(2, slot, "LL", 40, slot);
+        ship.DestX = 40; // bound for the home base
+        ship.DestY = 0;
+    }
+    RunComputerTurn();
+    EXPECT_EQ(Me().Ships[2].Flotilla, 1);
+    EXPECT_EQ(Me().Ships[2].DestX, -40);
+}
+
+} // namespace

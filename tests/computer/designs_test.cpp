@@ -169,3 +169,15 @@ TEST_F(ComputerDesignTest, OptionsAreRare) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComputerDesignTest, APostureFromAForeignFileStillGivesADesign) {
+    Fleet(7, 4);
+    Player(0.1, 7, 7);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(DesignAccepted(DesignKind::War, ComputerDesign(2).Pods));
+    }
+}
+
+} // namespace
