@@ -330,3 +330,20 @@ TEST_F(ComputerTurnTest, TeamMatesAreTargetsToo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComputerTurnTest, WarshipsBoundNearButNotOnTheirBaseKeepCourse) {
+    PutStarBase(1, 1, -40, 0);
+    PutStarBase(2, 1, 40, 0);
+    for (int slot = 2; slot <= 7; ++slot) {
+        PutShip(2, slot, "LL", 40, slot); // bound for its own square, beside the base
+    }
+    RunComputerTurn();
+    for (int slot = 2; slot <= 7; ++slot) {
+        EXPECT_EQ(Me().Ships[slot].Flotilla, 0);
+        EXPECT_EQ(Me().Ships[slot].DestX, 40);
+    }
+}
+
+} // namespace
