@@ -336,13 +336,15 @@ namespace {
 TEST_F(ComputerTurnTest, WarshipsBoundNearButNotOnTheirBaseKeepCourse) {
     PutStarBase(1, 1, -40, 0);
     PutStarBase(2, 1, 40, 0);
-    for (int slot = 2; slot <= 7; ++slot) {
-        PutShip(2, slot, "LL", 40, slot); // bound for its own square, beside the base
+    // Each is bound for its own square, within 2 of the base but not on it.
+    const int beside[6][2] = {{41, 1}, {42, 2}, {39, -1}, {38, 2}, {42, -2}, {40, 1}};
+    for (int k = 0; k < 6; ++k) {
+        PutShip(2, k + 2, "LL", beside[k][0], beside[k][1]);
     }
     RunComputerTurn();
-    for (int slot = 2; slot <= 7; ++slot) {
-        EXPECT_EQ(Me().Ships[slot].Flotilla, 0);
-        EXPECT_EQ(Me().Ships[slot].DestX, 40);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(Me().Ships[k + 2].Flotilla, 0);
+        EXPECT_EQ(Me().Ships[k + 2].DestX, beside[k][0]);
     }
 }
 
