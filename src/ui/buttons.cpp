@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-thread_local ButtonTableRecord ButtonTable;
-thread_local ButtonTableRecord ButtonBackup;
+constinit thread_local ButtonTableRecord ButtonTable;
+constinit thread_local ButtonTableRecord ButtonBackup;
 
 namespace {
 

@@ -23,8 +23,8 @@ struct ButtonRecord {
 using ButtonTableRecord = OneBased<ButtonRecord, MaxButtons>;
 
 // The screen's buttons, and the copy a box keeps while it borrows the table.
-extern thread_local ButtonTableRecord ButtonTable;
-extern thread_local ButtonTableRecord ButtonBackup;
+extern constinit thread_local ButtonTableRecord ButtonTable;
+extern constinit thread_local ButtonTableRecord ButtonBackup;
 
 // A raised horizontal bar: (x1, y1-e)-(x2, y2+e) in light grey, white above,
 // dark grey below.

@@ -9,8 +9,8 @@
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 
-thread_local OneBased<StarStreakRecord, MaxStarStreaks> StarStreaks;
-thread_local std::uint8_t CycleValue = 0;
+constinit thread_local OneBased<StarStreakRecord, MaxStarStreaks> StarStreaks;
+constinit thread_local std::uint8_t CycleValue = 0;
 
 namespace {
 

@@ -23,9 +23,9 @@ struct StarStreakRecord {
 };
 
 constexpr int MaxStarStreaks = 50;
-extern thread_local OneBased<StarStreakRecord, MaxStarStreaks> StarStreaks;
+extern constinit thread_local OneBased<StarStreakRecord, MaxStarStreaks> StarStreaks;
 // Counts 1..63 and round again; start-up sets it to 0.
-extern thread_local std::uint8_t CycleValue;
+extern constinit thread_local std::uint8_t CycleValue;
 
 // Waits for a key or a click. Returns in x, y where the mouse button was
 // released, in clicked whether a mouse button was used, and in key: the

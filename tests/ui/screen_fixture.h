@@ -35,7 +35,9 @@ class ScreenTest : public GameTest {
         ButtonTable = {};
         ButtonBackup = {};
         CycleValue = 0;
-        StarStreaks = {};
+        for (StarStreakRecord& s : StarStreaks) {
+            s = {};
+        }
         MouseHidden = false;
         ResetMouse();
         MouseRangeY(479, 0);
