@@ -17,8 +17,14 @@ echo "== Sanitizer build (address, undefined) and test"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON \
   -DVARGOLEX_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize -j "$jobs" --timeout 1200
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  ctest --test-dir build-sanitize -j "$jobs" --timeout 1200 -LE window
+# The window tests run the system's X11, D-Bus and GL libraries, whose
+# one-time allocations LeakSanitizer reports as leaks; their memory errors
+# still stop the run.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  ctest --test-dir build-sanitize -j "$jobs" --timeout 1200 -L window
 
 echo "== Fuzz targets (a few seconds each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

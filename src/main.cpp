@@ -94,9 +94,14 @@ int main(int argc, char** argv) {
             return args[++i];
         };
         if (arg == "--simulate") {
-            // The simulator has options of its own: everything after it is its.
-            return RunSimulator(
-                std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()));
+            // The simulator has options of its own: everything after it is its,
+            // and a --seed given before it is its seed too.
+            std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+            if (options.Seed) {
+                rest.push_back("--seed");
+                rest.push_back(std::to_string(*options.Seed));
+            }
+            return RunSimulator(rest);
         }
         if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
