@@ -156,8 +156,17 @@ bool DrawLogoFile(int x, int y, std::string_view name, std::string& fault) {
         }
         return false;
     }
+    DrawLogo(x, y, logo);
+    return true;
+}
+
+void DrawLogo(int x, int y, const LogoRecord& logo) {
     // Straight into screen memory, clipped to it: a logo larger than the
     // screen must not write past its end.
+    if (logo.Width < 1 || logo.Height < 1 ||
+        logo.Pixels.size() < static_cast<std::size_t>(logo.Width) * logo.Height) {
+        return;
+    }
     const int left = x - logo.Width / 2;
     const int top = y - logo.Height / 2;
     const int w = FrameWidth();
@@ -177,7 +186,6 @@ bool DrawLogoFile(int x, int y, std::string_view name, std::string& fault) {
         }
     }
     MarkFrameChanged();
-    return true;
 }
 
 bool InitTitleGraphics() {

@@ -47,6 +47,9 @@ bool LoadTitleScreen(std::string_view name, std::string& fault);
 // The logo centred at (x, y), colour 0 transparent; "Logo File Not Found!"
 // when the file is missing.
 bool DrawLogoFile(int x, int y, std::string_view name, std::string& fault);
+// The logo's pixels written straight into screen memory, centred at (x, y)
+// and clipped to the screen.
+void DrawLogo(int x, int y, const LogoRecord& logo);
 
 // Enters the 320x200 mode. On failure writes "Graphics Error #" + number +
 // ": " + the reason and "You must have a VGA to run this program" on the
