@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "platform/screenshot.h"
+#include "platform/speaker.h"
 
 #include <SDL.h>
 
@@ -30,9 +31,7 @@ constexpr std::array<const char*, CursorHeight> CursorArt = {
 
 // ---- the speaker ----
 
-// Square wave with band-limited edges, so high tones do not alias into
-// whistles. Tone changes are stamped with the game's clock and played back a
-// fixed latency later, so a 5 ms beep is never lost between two callbacks.
+// The audio device, fed by the square-wave synthesiser.
 class Speaker {
   public:
     bool Open(std::string& error) {
@@ -49,9 +48,7 @@ class Speaker {
             error = SDL_GetError();
             return false;
         }
-        rate_ = have.freq;
-        bufferMicros_ = std::int64_t{have.samples} * 1'000'000 / rate_;
-        rampStep_ = Volume / (0.002f * static_cast<float>(rate_)); // 2 ms ramps
+        synth_ = std::make_unique<SquareWaveSynth>(have.freq, have.samples);
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
@@ -66,11 +63,9 @@ class Speaker {
     ~Speaker() { Close(); }
 
     void Set(std::int64_t micros, int hz) {
-        if (device_ == 0) {
-            return;
+        if (device_ != 0) {
+            synth_->Change(micros, hz);
         }
-        std::lock_guard lock(mutex_);
-        queue_.push_back({micros, hz});
     }
 
     static std::int64_t Now() {
@@ -81,91 +76,13 @@ class Speaker {
     }
 
   private:
-    struct Change {
-        std::int64_t Micros;
-        int Hz;
-    };
-    static constexpr float Volume = 0.18f;
-
     static void Callback(void* userdata, Uint8* stream, int length) {
-        static_cast<Speaker*>(userdata)->Render(reinterpret_cast<float*>(stream),
-                                                length / static_cast<int>(sizeof(float)));
-    }
-
-    static float PolyBlep(float t, float dt) {
-        if (t < dt) {
-            t /= dt;
-            return t + t - t * t - 1.0f;
-        }
-        if (t > 1.0f - dt) {
-            t = (t - 1.0f) / dt;
-            return t * t + t + t + 1.0f;
-        }
-        return 0.0f;
-    }
-
-    void Render(float* out, int count) {
-        const std::int64_t latency = bufferMicros_ * 2;
-        const std::int64_t target = Now() - latency;
-        if (!synced_ || std::llabs(renderMicros_ - target) > 4 * bufferMicros_) {
-            renderMicros_ = target;
-            synced_ = true;
-        }
-        const std::int64_t end = renderMicros_ + std::int64_t{count} * 1'000'000 / rate_;
-        std::deque<Change> due;
-        {
-            std::lock_guard lock(mutex_);
-            while (!queue_.empty() && queue_.front().Micros <= end) {
-                due.push_back(queue_.front());
-                queue_.pop_front();
-            }
-        }
-        for (int i = 0; i < count; ++i) {
-            const std::int64_t t = renderMicros_ + std::int64_t{i} * 1'000'000 / rate_;
-            while (!due.empty() && due.front().Micros <= t) {
-                targetHz_ = due.front().Hz;
-                if (targetHz_ > 0) {
-                    playHz_ = targetHz_;
-                }
-                due.pop_front();
-            }
-            const float wanted = targetHz_ > 0 ? Volume : 0.0f;
-            if (amplitude_ < wanted) {
-                amplitude_ = std::min(wanted, amplitude_ + rampStep_);
-            } else if (amplitude_ > wanted) {
-                amplitude_ = std::max(wanted, amplitude_ - rampStep_);
-            }
-            if (amplitude_ <= 0.0f) {
-                out[i] = 0.0f;
-                continue;
-            }
-            // The phase runs on across frequency changes: no jumps, no clicks.
-            const float dt = static_cast<float>(playHz_) / static_cast<float>(rate_);
-            float value = phase_ < 0.5f ? 1.0f : -1.0f;
-            value += PolyBlep(phase_, dt);
-            value -= PolyBlep(std::fmod(phase_ + 0.5f, 1.0f), dt);
-            out[i] = amplitude_ * value;
-            phase_ += dt;
-            if (phase_ >= 1.0f) {
-                phase_ -= 1.0f;
-            }
-        }
-        renderMicros_ = end;
+        static_cast<Speaker*>(userdata)->synth_->Render(
+            reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)), Now());
     }
 
     SDL_AudioDeviceID device_ = 0;
-    int rate_ = 48000;
-    std::int64_t bufferMicros_ = 10000;
-    float rampStep_ = 0.01f;
-    std::mutex mutex_;
-    std::deque<Change> queue_;
-    // Owned by the audio thread.
-    bool synced_ = false;
-    std::int64_t renderMicros_ = 0;
-    int targetHz_ = 0;
-    int playHz_ = 440;
-    float amplitude_ = 0.0f;
-    float phase_ = 0.0f;
+    std::unique_ptr<SquareWaveSynth> synth_;
 };
 
 // ---- the keyboard: SDL keys to BIOS codes ----
