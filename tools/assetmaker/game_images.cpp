@@ -27,9 +27,9 @@ const std::array<std::array<std::uint8_t, 3>, 16> GameColours = {{
 
 namespace {
 
-constexpr std::uint8_t Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5,
-                       LightGrey = 7, DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11,
-                       LightRed = 12, LightMagenta = 13, Yellow = 14, White = 15;
+constexpr std::uint8_t Black = 0, Blue = 1, Cyan = 3, Red = 4, Magenta = 5, LightGrey = 7,
+                       DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
+                       LightMagenta = 13, Yellow = 14, White = 15;
 
 constexpr std::uint8_t PlayerColours[4] = {10, 12, 13, 11};
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
-
 using Rgb = std::array<double, 3>;
 
 void Ramp(Palette256& pal, int first, int count, std::initializer_list<Rgb> stops) {
