@@ -78,8 +78,12 @@ void HeadlessMachine::DeliverNext() {
 
 // ---- waiting ----
 
-void HeadlessMachine::Idle(std::int64_t untilMicros) {
+void HeadlessMachine::Idle(std::int64_t untilMicros, bool waiting) {
     if (!script_.empty()) {
+        if (!waiting) {
+            now_ = std::max(now_, untilMicros);
+            return;
+        }
         const std::int64_t due = lastDelivery_ + script_.front().GapMicros;
         if (due <= untilMicros) {
             now_ = std::max(now_, due);

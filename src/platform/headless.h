@@ -4,7 +4,9 @@
 //
 // Scripted input arrives while the game waits: when the game polls and finds
 // nothing new several times in a row, the next scripted event is delivered
-// (after its gap on the virtual clock). A wait that can never end because the
+// (after its gap on the virtual clock). A loop that reads the mouse or the
+// clock waits at once; one on the keyboard alone (a computation checking for
+// a key) only after 50 ms of virtual time. A wait that can never end because the
 // script is empty throws ScriptExhausted, which fails the test with its
 // message instead of hanging.
 #pragma once
@@ -74,7 +76,7 @@ class HeadlessMachine : public Machine {
   protected:
     std::int64_t NowMicros() override { return now_; }
     void Pump() override {}
-    void Idle(std::int64_t untilMicros) override;
+    void Idle(std::int64_t untilMicros, bool waiting) override;
     void WaitForInput() override;
     void Sleep(std::int64_t micros) override;
     bool OpenVideo(VideoMode mode, std::string& error) override;

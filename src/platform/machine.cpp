@@ -30,6 +30,7 @@ constexpr int FreeEmptyPolls = 8;
 // a millisecond, since the movement step polls the keyboard once per ship and
 // must not be slowed down.
 constexpr std::int64_t ShortIdleMicros = 1000;
+constexpr std::int64_t KeyboardWaitMicros = 50'000;
 
 std::int64_t TickStartMicros(std::uint32_t tick) {
     // First microsecond at which the tick count reaches the given value.
@@ -173,7 +174,7 @@ bool Machine::KeyPressed() {
     const bool waiting = pendingScan_ || !keys_.empty();
     NotePollResult(waiting);
     if (!waiting) {
-        EmptyPoll(false);
+        EmptyPoll(PollKind::Keyboard);
     }
     return waiting;
 }
@@ -257,7 +258,7 @@ void Machine::MouseStatus(int& x, int& y, int& buttons) {
     mouseReportedButtons_ = buttons;
     NotePollResult(news);
     if (!news) {
-        EmptyPoll(true);
+        EmptyPoll(PollKind::Pointer);
     }
 }
 
@@ -327,7 +328,7 @@ std::uint32_t Machine::TickCount() {
     lastTickSeen_ = tick;
     NotePollResult(news);
     if (!news) {
-        EmptyPoll(false);
+        EmptyPoll(PollKind::Clock);
     }
     return tick;
 }
@@ -352,7 +353,7 @@ void Machine::WaitNextTick(bool stopOnKey) {
         if (stopOnKey && (pendingScan_ || !keys_.empty())) {
             break;
         }
-        Idle(until);
+        Idle(until, true);
         Pump();
     }
     NotePollResult(true);
@@ -362,30 +363,47 @@ void Machine::NotePollResult(bool news) {
     if (news) {
         emptyPolls_ = 0;
         pointerInStreak_ = false;
+        clockInStreak_ = false;
     }
 }
 
-void Machine::EmptyPoll(bool pointer) {
+void Machine::EmptyPoll(PollKind kind) {
     if (!PollIsSpinning()) {
         // The game did real work since its last poll: not a wait loop.
         emptyPolls_ = 0;
         pointerInStreak_ = false;
+        clockInStreak_ = false;
         return;
     }
-    pointerInStreak_ = pointerInStreak_ || pointer;
+    pointerInStreak_ = pointerInStreak_ || kind == PollKind::Pointer;
+    clockInStreak_ = clockInStreak_ || kind == PollKind::Clock;
     if (++emptyPolls_ <= FreeEmptyPolls) {
         return;
     }
-    emptyPolls_ = 0;
     const bool pointerLoop = pointerInStreak_;
+    const bool clockLoop = clockInStreak_;
+    emptyPolls_ = 0;
     pointerInStreak_ = false;
+    clockInStreak_ = false;
     const std::int64_t now = NowMicros();
     const auto tick = static_cast<std::uint32_t>(now * 1193182 / (std::int64_t{65536} * 1'000'000));
     std::int64_t until = TickStartMicros(tick + 1);
     if (!pointerLoop) {
         until = std::min(until, now + ShortIdleMicros);
     }
-    Idle(until);
+    // A loop on the keyboard alone counts as a wait once it has gone on for
+    // a while; one that reads the mouse or the clock is a wait at once.
+    bool waiting = true;
+    if (pointerLoop || clockLoop) {
+        keyboardSpinMicros_ = 0;
+    } else {
+        keyboardSpinMicros_ += until - now;
+        waiting = keyboardSpinMicros_ >= KeyboardWaitMicros;
+    }
+    Idle(until, waiting);
+    if (waiting) {
+        keyboardSpinMicros_ = 0;
+    }
 }
 
 // ---- programs ----

@@ -106,8 +106,11 @@ class Machine {
     // Takes in pending input and shows the screen when it changed.
     virtual void Pump() = 0;
     // Called when a poll found nothing new and the game is evidently waiting:
-    // sleep until the next input or until the given clock time.
-    virtual void Idle(std::int64_t untilMicros) = 0;
+    // sleep until the next input or until the given clock time. waiting is
+    // false for a loop on the keyboard alone that may be a computation
+    // checking for a key (the movement step, universe generation): it idles
+    // briefly, and the headless machine keeps its script back.
+    virtual void Idle(std::int64_t untilMicros, bool waiting) = 0;
     // Blocks until some input may have arrived (ReadKey with an empty buffer).
     virtual void WaitForInput() = 0;
     // Sleeps for the given time (a real or a virtual sleep).
@@ -135,7 +138,8 @@ class Machine {
     // A poll that found nothing new; after a few in a row the game is
     // evidently waiting, and the next one idles (a pointer poll until the
     // next tick, others for at most a millisecond).
-    void EmptyPoll(bool pointer);
+    enum class PollKind { Keyboard, Pointer, Clock };
+    void EmptyPoll(PollKind kind);
     void NotePollResult(bool news);
 
   private:
@@ -170,6 +174,8 @@ class Machine {
     std::uint32_t lastTickSeen_ = 0;
     int emptyPolls_ = 0;
     bool pointerInStreak_ = false;
+    bool clockInStreak_ = false;
+    std::int64_t keyboardSpinMicros_ = 0;
 };
 
 // Installs the machine for this thread (not owned; nullptr removes it).

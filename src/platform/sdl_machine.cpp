@@ -218,7 +218,7 @@ class SdlMachine : public Machine {
         }
     }
 
-    void Idle(std::int64_t untilMicros) override {
+    void Idle(std::int64_t untilMicros, bool) override {
         std::int64_t now = NowMicros();
         if (NeedsPresent() && now >= lastPresent_ + refreshMicros_) {
             Present();

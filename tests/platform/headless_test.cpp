@@ -34,6 +34,17 @@ TEST_F(HeadlessMachineTest, ScriptedInputWaitsForThePollingGameAndItsGaps) {
     EXPECT_GE(machine.VirtualMicros(), 500'000);
     EXPECT_LT(machine.VirtualMicros(), 560'000);
     EXPECT_EQ(ReadKey(), 'x');
+
+    // A computation that checks the keyboard now and then (the movement
+    // step) does not take the script's next key; a longer loop on the
+    // keyboard is a wait, and does.
+    machine.Key('g');
+    for (int ship = 0; ship < 200; ++ship) {
+        ASSERT_FALSE(KeyPressed()) << ship;
+    }
+    while (!KeyPressed()) {
+    }
+    EXPECT_EQ(ReadKey(), 'g');
 }
 
 TEST_F(HeadlessMachineTest, AWaitOnAnEmptyScriptFailsInsteadOfHanging) {
