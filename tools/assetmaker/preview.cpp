@@ -80,6 +80,45 @@ void WritePreviews(const std::filesystem::path& dir, const std::vector<Canvas>& 
     }
     Save(dir / "sideview.png", sw, sh, ship);
 
+    // A corner of the zoomed map as the game draws it: 14-pixel cells, each
+    // picture at its offset, OR for map pictures and copy for ordnance.
+    {
+        const int cells = 12, size = cells * 14, scale = 3;
+        Canvas map(size, size);
+        auto put = [&](int n, int cx, int cy, int ox, int oy, bool orMode) {
+            const Canvas& img = images[static_cast<std::size_t>(n - 1)];
+            for (int y = 0; y < img.Height; ++y) {
+                for (int x = 0; x < img.Width; ++x) {
+                    int sx = cx * 14 + ox + x, sy = cy * 14 + oy + y;
+                    std::uint8_t c = img.Get(x, y);
+                    map.Set(sx, sy, orMode ? static_cast<std::uint8_t>(map.Get(sx, sy) | c) : c);
+                }
+            }
+        };
+        put(5, 2, 2, -1, -1, true); // star
+        put(5, 8, 3, -1, -1, true);
+        put(1, 5, 8, 2, 2, true);  // hole
+        put(34, 3, 5, 2, 2, true); // starbase of player 1
+        put(35, 9, 9, 2, 2, true); // starbase of player 2
+        for (int k = 0; k <= 5; ++k) {
+            put(6 + k, 1 + k, 10, -1, 6, true);             // player 1 ships by class
+            put(13 + k, 5 + k % 3, 1 + k / 3, -1, 6, true); // player 2
+        }
+        put(20 + 3, 10, 6, -1, 6, true);
+        put(27 + 5, 6, 6, -1, 6, true);
+        put(41, 4, 3, 5, 5, false); // torpedo
+        put(42, 7, 8, 6, 6, false); // mine
+        put(3, 3, 5, 2, 2, true);   // mining marker ring (XOR on black)
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(size * size * scale * scale));
+        for (int y = 0; y < size * scale; ++y) {
+            for (int x = 0; x < size * scale; ++x) {
+                out[static_cast<std::size_t>(y * size * scale + x)] =
+                    Rgba(GameColours[map.Get(x / scale, y / scale) & 15]);
+            }
+        }
+        Save(dir / "zoommap.png", size * scale, size * scale, out);
+    }
+
     std::vector<std::uint32_t> px(320 * 200);
     for (std::size_t i = 0; i < px.size(); ++i) {
         px[i] = Rgba(title.Palette[title.Picture.Pixels[i]]);
