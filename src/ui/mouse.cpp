@@ -3,8 +3,8 @@
 
 #include "platform/machine.h"
 
-thread_local MouseRegsRecord MouseRegs;
-thread_local bool MouseHidden = false;
+MouseRegsRecord MouseRegs;
+bool MouseHidden = false;
 
 namespace {
 

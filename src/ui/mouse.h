@@ -12,10 +12,10 @@ struct MouseRegsRecord {
     std::uint16_t CX = 0;
     std::uint16_t DX = 0;
 };
-extern thread_local MouseRegsRecord MouseRegs;
+extern MouseRegsRecord MouseRegs;
 
 // True while HideMouse has hidden the cursor and ShowMouse has not shown it.
-extern thread_local bool MouseHidden;
+extern bool MouseHidden;
 
 // One driver service (AX) with the four registers in and out.
 void MouseCall(std::uint16_t& ax, std::uint16_t& bx, std::uint16_t& cx, std::uint16_t& dx);
