@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-thread_local PaletteRecord CurrentPalette{};
-thread_local PaletteRecord TargetPalette{};
-thread_local PaletteRecord FadePalette{};
+constinit thread_local PaletteRecord CurrentPalette{};
+constinit thread_local PaletteRecord TargetPalette{};
+constinit thread_local PaletteRecord FadePalette{};
 
 namespace {
 

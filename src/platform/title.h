@@ -16,9 +16,9 @@ constexpr const char* TitleNoticeLine = "Free to copy and share. Press a key.";
 
 // The palette last loaded or built (the source of fades), the copy restored
 // at the end of a fade-in, and the scratch palette of a fade.
-extern thread_local PaletteRecord CurrentPalette;
-extern thread_local PaletteRecord TargetPalette;
-extern thread_local PaletteRecord FadePalette;
+extern constinit thread_local PaletteRecord CurrentPalette;
+extern constinit thread_local PaletteRecord TargetPalette;
+extern constinit thread_local PaletteRecord FadePalette;
 
 // Writes entries first .. first + count - 2 to the colour registers (entries
 // outside 0..255 are skipped). SetAllColours passes count 257 for all 256.
