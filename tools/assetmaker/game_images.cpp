@@ -46,22 +46,24 @@ double Hash(int x, int y, int salt) {
 
 // ---- map pictures -------------------------------------------------------
 
+// A space hole: a dark eye inside two spiral arms that wind inwards.
 Canvas HoleImage() {
     Canvas c(11, 11);
-    c.Art(0, 0,
-          {
-              "....111....",
-              "..1199951..",
-              ".1D9...591.",
-              ".95.....D1.",
-              "19...5...91",
-              "1D..5.5..51",
-              "15...5...D1",
-              ".19.....59.",
-              ".195...9D1.",
-              "..1599911..",
-              "....111....",
-          });
+    for (int y = 0; y < 11; ++y) {
+        for (int x = 0; x < 11; ++x) {
+            double dx = x - 5, dy = y - 5;
+            double r = std::sqrt(dx * dx + dy * dy);
+            double arm = std::cos(2 * std::atan2(dy, dx) - 1.6 * r);
+            if (r < 1.6 || r > 5.6) {
+                continue;
+            }
+            if (arm > 0.35) {
+                c.Set(x, y, r < 2.8 ? LightMagenta : r < 4.2 ? Magenta : LightBlue);
+            } else if (arm > -0.3 || r > 4.6) {
+                c.Set(x, y, Blue);
+            }
+        }
+    }
     return c;
 }
 
