@@ -178,8 +178,13 @@ int RunProgram(const ProgramOptions& options) {
 void ShowInstructions() {
     CloseGraphics();
     std::optional<fs::path> doc = FindDataFile("VARGOLEX.DOC");
-    // The viewer's result does not matter: it reports its own troubles.
-    RunAndWait(ViewerProgramPath(), doc ? doc->string() : std::string("VARGOLEX.DOC"));
+    // The viewer's result does not matter: it reports its own troubles. Only
+    // a viewer that could not be started at all is worth a line.
+    const fs::path viewer = ViewerProgramPath();
+    if (RunAndWait(viewer, doc ? doc->string() : std::string("VARGOLEX.DOC")) < 0) {
+        ConsoleError("vargolex: the instructions viewer " + viewer.string() +
+                     " could not be run to its end.");
+    }
     if (!InitGameGraphics()) {
         EndProgram(1);
     }

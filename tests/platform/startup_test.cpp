@@ -231,6 +231,13 @@ TEST_F(StartUpTest, InstructionsRunTheViewerAndComeBackToTheGameMode) {
     EXPECT_EQ(machine.ProgramRuns()[0].Program, dir / "vargolex-read");
     EXPECT_EQ(std::filesystem::path(machine.ProgramRuns()[0].Argument), dir / "VARGOLEX.DOC");
     EXPECT_EQ(CurrentVideoMode(), VideoMode::Ega640x480);
+    EXPECT_TRUE(Lines().empty());
+
+    machine.SetProgramResult(-1); // the viewer could not be started
+    ShowInstructions();
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_NE(Lines()[0].find("could not be run"), std::string::npos);
+    EXPECT_EQ(CurrentVideoMode(), VideoMode::Ega640x480);
 }
 
 using StartUpDeathTest = StartUpTest;
