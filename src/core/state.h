@@ -133,7 +133,7 @@ struct GameState {
 };
 
 // The one game in memory (one per thread: the simulator plays games side by side).
-extern thread_local GameState Game;
+extern constinit thread_local GameState Game;
 
 // Default settings and per-player options; start-up calls it once.
 void ApplyDefaults();
