@@ -83,6 +83,10 @@ const WaitCase WaitCases[] = {
      -1},
     {"F2InGetInputPlainIsDropped", [](HeadlessMachine& m) { m.ExtendedKey(ScanCode::F2); }, true, 0,
      false, -1, -1},
+    // The dropped key is taken for a click where the mouse rests.
+    {"F2InGetInputPlainOverAButton",
+     [](HeadlessMachine& m) { m.MouseMove(100, 100).ExtendedKey(ScanCode::F2); }, true, 'R', false,
+     100, 100},
     {"EscInGetInputAnsweredNo", [](HeadlessMachine& m) { m.Key(27).Key('n'); }, false, 27, false,
      -1, -1},
     {"EscInGetInputPlain", [](HeadlessMachine& m) { m.Key(27); }, true, 27, false, -1, -1},
