@@ -25,6 +25,10 @@ struct WinCase {
     int ShownColour;
 };
 
+void PrintTo(const WinCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class GameOverTextTest : public ScreenTest, public ::testing::WithParamInterface<WinCase> {};
 
 TEST_P(GameOverTextTest, ShowsTheLineInItsColour) {

@@ -41,6 +41,10 @@ struct StepCase {
     long Expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class SetupStepTest : public SetupScreenTest, public ::testing::WithParamInterface<StepCase> {};
 
 const GameSettings& S() {

@@ -21,6 +21,10 @@ struct WaitCase {
     int X, Y; // expected release point; -1: not checked
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class WaitInputTest : public ScreenTest, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(WaitInputTest, ReturnsTheKeyOfTheCase) {
@@ -263,6 +267,10 @@ struct InputCase {
     bool UpperCase;
     std::string Expected;
 };
+
+void PrintTo(const InputCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class InputTextTest : public ScreenTest, public ::testing::WithParamInterface<InputCase> {};
 
