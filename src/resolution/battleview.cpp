@@ -56,6 +56,9 @@ void RecordingBattleView::Pause() {
 
 void RecordingBattleView::MessagePopup(std::string_view text, int player) {
     Events.push_back(Numbers("MessagePopup", {player}) + " " + std::string(text));
+    if (OnPopup) {
+        OnPopup();
+    }
 }
 
 void RecordingBattleView::PollGameKeys() {

@@ -53,6 +53,10 @@ class BattleView {
     // waiting key is taken, F1, F2 and F3 go to the game-key handler, anything
     // else is dropped. Never waits. The options menu may load a saved game here.
     virtual void PollGameKeys() = 0;
+    // Whether PollGameKeys or MessagePopup may hand control to the player,
+    // whose options menu can load a saved game over the records. The movement
+    // step then counts where the ships stand afresh after each of them.
+    virtual bool MayReplaceRecords() const { return true; }
 };
 
 // Shows nothing and never waits: simulations, the computer-only benchmark.
@@ -69,6 +73,7 @@ class SilentBattleView final : public BattleView {
     void Pause() override {}
     void MessagePopup(std::string_view, int) override {}
     void PollGameKeys() override {}
+    bool MayReplaceRecords() const override { return false; }
 };
 
 // Writes every event down as one line of text, for tests:
@@ -80,6 +85,8 @@ class RecordingBattleView final : public BattleView {
     std::vector<std::string> Events;
     // What a key pressed during the movement poll does (a test may load a game here).
     std::function<void()> OnPoll;
+    // What the player does while a popup waits (the options menu is reachable there too).
+    std::function<void()> OnPopup;
 
     void HideMouse() override;
     void ShowFightAt(int cx, int cy) override;
@@ -92,6 +99,8 @@ class RecordingBattleView final : public BattleView {
     void Pause() override;
     void MessagePopup(std::string_view text, int player) override;
     void PollGameKeys() override;
+    // Only a poll or a popup with something to do can change the records.
+    bool MayReplaceRecords() const override { return OnPoll || OnPopup; }
 
     // How many events begin with the text.
     int Count(std::string_view prefix) const;

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "resolution/battleview.h"
 #include "resolution/movement.h"
+#include "resolution/occupancy.h"
 #include "resolution/records.h"
 #include "resolution/textbuffer.h"
 #include "ships/stats.h"
@@ -37,9 +38,11 @@ const WeaponInfo* Weapon(char pod) {
     }
 }
 
+// Left uninitialised in the list: only the first Count entries are ever read,
+// and clearing 400 of them for every shooter would cost more than the search.
 struct ShipRef {
-    std::int16_t Player = 0;
-    std::int16_t Slot = 0;
+    std::int16_t Player;
+    std::int16_t Slot;
 };
 
 // The enemies at the smallest distance within reach, in scan order. Sized for
@@ -50,7 +53,8 @@ struct TargetList {
     int Count = 0;
 };
 
-void FindTargets(int player, const ShipRecord& shooter, TargetList& list) {
+void FindTargets(int player, const ShipRecord& shooter, const Occupancy* occupancy,
+                 TargetList& list) {
     list.Count = 0;
     if (shooter.IsStarBase && !Game.Settings.BasesCanBeShot) {
         return;
@@ -59,6 +63,11 @@ void FindTargets(int player, const ShipRecord& shooter, TargetList& list) {
     int best = 5000;
     for (int q = 1; q <= PlayersInPlay(); ++q) {
         if (q == player || Game.Players[q].Team == team) {
+            continue;
+        }
+        // With none of q's ships counted in reach, no slot of q could enter the list.
+        if (occupancy != nullptr &&
+            !occupancy->AnyShipNear(shooter.LocX, shooter.LocY, GunReach, 1U << (q - 1))) {
             continue;
         }
         for (int k = 1; k <= MaxShips; ++k) {
@@ -86,9 +95,7 @@ void MarkShooter(int player) {
     CurrentBattleView().MarkShooter(label.View(), PlayerColour(player));
 }
 
-} // namespace
-
-void FireWeapons(int player, int slot, bool& combatHappened) {
+void Fire(int player, int slot, bool& combatHappened, const Occupancy* occupancy) {
     BattleView& view = CurrentBattleView();
     view.HideMouse();
 
@@ -97,7 +104,7 @@ void FireWeapons(int player, int slot, bool& combatHappened) {
         return;
     }
     TargetList list;
-    FindTargets(player, shooter, list);
+    FindTargets(player, shooter, occupancy, list);
     if (list.Count == 0) {
         return;
     }
@@ -149,6 +156,16 @@ void FireWeapons(int player, int slot, bool& combatHappened) {
         view.Pause();
         view.ShowWorking();
     }
+}
+
+} // namespace
+
+void FireWeapons(int player, int slot, bool& combatHappened) {
+    Fire(player, slot, combatHappened, nullptr);
+}
+
+void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& occupancy) {
+    Fire(player, slot, combatHappened, &occupancy);
 }
 
 void DamageShip(int player, int slot, int damage, int cx, int cy) {

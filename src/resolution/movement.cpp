@@ -5,10 +5,12 @@
 #include "resolution/battleview.h"
 #include "resolution/combat.h"
 #include "resolution/hazards.h"
+#include "resolution/occupancy.h"
 #include "resolution/ordnance.h"
 #include "resolution/records.h"
 #include "ships/stats.h"
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -16,6 +18,58 @@ namespace {
 
 constexpr int MiningReach = 4;
 constexpr int DeliveryReach = 4;
+
+// What a movement pass knows of the galaxy, made when the pass begins and
+// again whenever the player may have loaded another game (see MoveShips).
+
+// Where the ships stood when the pass began, and where each moved ship ended.
+thread_local Occupancy PassOccupancy;
+
+// The slots of the moving player that held live starbases, in slot order. No
+// ship becomes a starbase during a pass, so every live starbase is among them;
+// the lookups still ask each slot whether it holds one.
+struct StarBaseSlots {
+    int Player = 0;
+    int Count = 0;
+    std::array<std::int16_t, MaxShips> Slots{};
+};
+thread_local StarBaseSlots PassBases;
+
+void MakePassTables(int player) {
+    PassOccupancy.Rebuild();
+    PassBases.Player = player;
+    PassBases.Count = 0;
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(player, k);
+        if (ship.InUse && ship.IsStarBase) {
+            PassBases.Slots[static_cast<std::size_t>(PassBases.Count++)] =
+                static_cast<std::int16_t>(k);
+        }
+    }
+}
+
+// NearestStarBase of the moving player, over its starbase slots only: the
+// same slots in the same order, so the same answer.
+int NearestPassBase(int player, int x, int y) {
+    if (player != PassBases.Player) {
+        return NearestStarBase(player, x, y);
+    }
+    int best = 0;
+    int bestDistance = 10000;
+    for (int n = 0; n < PassBases.Count; ++n) {
+        const int k = PassBases.Slots[static_cast<std::size_t>(n)];
+        const ShipRecord& ship = ShipOf(player, k);
+        if (!ship.InUse || !ship.IsStarBase) {
+            continue;
+        }
+        int d = AxisDistance(ship.LocX, ship.LocY, x, y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
+}
 
 bool SameSquare(const ShipRecord& a, int x, int y) {
     return a.LocX == x && a.LocY == y;
@@ -46,7 +100,7 @@ int NearestStarWithSupply(int x, int y) {
 
 // The remembered delivery base follows its starbase when bases move.
 void TrackDeliveryBase(int player, ShipRecord& ship) {
-    int b = NearestStarBase(player, ship.MineBaseX, ship.MineBaseY);
+    int b = NearestPassBase(player, ship.MineBaseX, ship.MineBaseY);
     if (Game.Settings.BasesCanMove && b > 0) {
         ship.MineBaseX = ShipOf(player, b).LocX;
         ship.MineBaseY = ShipOf(player, b).LocY;
@@ -67,8 +121,8 @@ void ChooseAutopilotTarget(int player, ShipRecord& ship, int& tx, int& ty) {
         return;
     }
     TrackDeliveryBase(player, ship);
-    int b = ship.AnyBase ? NearestStarBase(player, ship.LocX, ship.LocY)
-                         : NearestStarBase(player, ship.MineBaseX, ship.MineBaseY);
+    int b = ship.AnyBase ? NearestPassBase(player, ship.LocX, ship.LocY)
+                         : NearestPassBase(player, ship.MineBaseX, ship.MineBaseY);
     if (b > 0) {
         tx = ShipOf(player, b).LocX;
         ty = ShipOf(player, b).LocY;
@@ -87,14 +141,29 @@ void StepAxis(std::int16_t& at, int target, int reach) {
 }
 
 // Nudges the ship until no other live ship (of any of the four records) and no
-// star shares its square.
-void PushOffShip(int player, int slot) {
+// star shares its square. (startX, startY) is where the ship began the pass.
+//
+// The square counts only skip what could not match: a record with none of its
+// ships counted on the ship's square (as nudged so far) has no slot left that
+// the scan would stop at, and the same holds for the stars. The ship itself
+// is counted where it began the pass.
+void PushOffShip(int player, int slot, int startX, int startY) {
     ShipRecord& ship = ShipOf(player, slot);
+    auto othersCounted = [&](int q) {
+        int n = PassOccupancy.ShipsAt(q, ship.LocX, ship.LocY);
+        if (q == player && ship.LocX == startX && ship.LocY == startY) {
+            --n;
+        }
+        return n > 0;
+    };
+    auto starCounted = [&] { return PassOccupancy.StarsAt(ship.LocX, ship.LocY) > 0; };
+
     bool found = true;
     while (found) {
         found = false;
         for (int q = 1; q <= MaxPlayers; ++q) {
-            for (int k = 1; k <= MaxShips; ++k) {
+            bool counted = othersCounted(q);
+            for (int k = 1; k <= MaxShips && counted; ++k) {
                 const ShipRecord& other = ShipOf(q, k);
                 if ((q == player && k == slot) || !other.InUse) {
                     continue;
@@ -102,13 +171,17 @@ void PushOffShip(int player, int slot) {
                 if (SameSquare(other, ship.LocX, ship.LocY)) {
                     Nudge(ship.LocX, ship.LocY);
                     found = true;
+                    counted = othersCounted(q);
                 }
             }
         }
-        for (const StarRecord& star : Game.Stars) {
+        bool counted = starCounted();
+        for (int s = 1; s <= MaxStars && counted; ++s) {
+            const StarRecord& star = Game.Stars[s];
             if (SameSquare(ship, star.StarX, star.StarY)) {
                 Nudge(ship.LocX, ship.LocY);
                 found = true;
+                counted = starCounted();
             }
         }
     }
@@ -117,6 +190,10 @@ void PushOffShip(int player, int slot) {
 // Fills the hold from every star within reach, in star order.
 void MineStars(ShipRecord& ship) {
     const int cap = MaxCargo(ship);
+    // The hold only fills up: once full, every star is passed over.
+    if (ship.Cargo >= cap) {
+        return;
+    }
     for (StarRecord& star : Game.Stars) {
         if (!WithinReach(ship.LocX, ship.LocY, star.StarX, star.StarY, MiningReach) ||
             ship.Cargo >= cap) {
@@ -135,8 +212,11 @@ void MineStars(ShipRecord& ship) {
 
 // Cargo within reach of one of the player's starbases becomes money, a credit a ton.
 void DeliverCargo(int player, ShipRecord& ship) {
-    int b = NearestStarBase(player, ship.LocX, ship.LocY);
-    if (ship.Cargo <= 0 || b == 0) {
+    if (ship.Cargo <= 0) {
+        return;
+    }
+    int b = NearestPassBase(player, ship.LocX, ship.LocY);
+    if (b == 0) {
         return;
     }
     const ShipRecord& base = ShipOf(player, b);
@@ -153,6 +233,8 @@ void DeliverCargo(int player, ShipRecord& ship) {
 // Everything one ship does in its turn, in one go.
 void MoveShip(int player, int slot, bool& combatHappened) {
     ShipRecord& ship = ShipOf(player, slot);
+    const int startX = ship.LocX;
+    const int startY = ship.LocY;
 
     if (CountPods(ship.Pods, 'C') == 0 || ship.IsStarBase) {
         ship.AutoMine = false;
@@ -187,29 +269,28 @@ void MoveShip(int player, int slot, bool& combatHappened) {
     }
 
     if (!ship.IsStarBase) {
-        PushOffShip(player, slot);
+        PushOffShip(player, slot, startX, startY);
     }
 
     CheckHoles(player, slot);
+    // The ship is counted where it ended up, for the ships after it; a popup
+    // of the hole check may have let the player load another game.
+    if (CurrentBattleView().MayReplaceRecords()) {
+        MakePassTables(player);
+    } else {
+        PassOccupancy.AddShip(player, ship.LocX, ship.LocY);
+    }
     LayMine(player, slot);
     ServiceTorpedoes(player, slot);
 
     if (ship.InUse) {
         MineStars(ship);
         DeliverCargo(player, ship);
-        FireWeapons(player, slot, combatHappened);
+        FireWeapons(player, slot, combatHappened, PassOccupancy);
     }
 }
 
 } // namespace
-
-int AxisDistance(int x1, int y1, int x2, int y2) {
-    return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
-}
-
-bool WithinReach(int x1, int y1, int x2, int y2, int n) {
-    return std::abs(x1 - x2) <= n && std::abs(y1 - y2) <= n;
-}
 
 void Nudge(std::int16_t& x, std::int16_t& y) {
     x = To16(x + Random(3) - 1);
@@ -333,11 +414,15 @@ void MoveShips(bool leadersPass, bool& combatHappened) {
         return;
     }
     BattleView& view = CurrentBattleView();
+    MakePassTables(p);
     for (int k = 1; k <= MaxShips; ++k) {
         if (!MovesInPass(ShipOf(p, k), leadersPass)) {
             continue;
         }
         view.PollGameKeys();
+        if (view.MayReplaceRecords()) {
+            MakePassTables(p);
+        }
         // The options menu may have loaded a game into the records just now: the
         // pass goes on over the loaded slots, and a slot that is free or belongs
         // to the other pass there is not moved.

@@ -388,4 +388,105 @@ TEST_F(MovementTest, AGameLoadedDuringThePassGoesOnOverTheLoadedSlots) {
     EXPECT_TRUE(Game.JustLoaded);
 }
 
+// The pass keeps count of where ships stand to skip scans that could find
+// nothing; a ship moved earlier in the same pass must count where it ended,
+// and nowhere else.
+TEST_F(MovementTest, ShipsMovedEarlierInThePassCountWhereTheyEnd) {
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        SetUp();
+        SeedRandom(seed);
+        ShipRecord& first = AddShip(1, 1, "", 0, 0);
+        first.DestX = 5;
+        first.DestY = 5;
+        ShipRecord& second = AddShip(1, 2, "", 10, 0);
+        second.DestX = 0; // the square the first one leaves
+        second.DestY = 0;
+        ShipRecord& third = AddShip(1, 3, "", 5, 10);
+        third.DestX = 5; // the square the first one takes
+        third.DestY = 5;
+        AddShip(1, 4, "", 20, 20); // stays put on its own square
+        MovePass();
+        EXPECT_EQ(Where(first), "5,5");
+        EXPECT_EQ(Where(second), "0,0");
+        EXPECT_NE(Where(third), "5,5");
+        EXPECT_LE(AxisDistance(third.LocX, third.LocY, 5, 5), 1);
+        EXPECT_EQ(Where(Game.Players[1].Ships[4]), "20,20");
+    }
+}
+
+TEST_F(MovementTest, AShipThrownByAWormHoleCountsWhereItLands) {
+    PlaceHole(1, 0, 0);
+    PlaceHole(2, 30, 30);
+    auto arrange = [this] {
+        ShipRecord& jumper = AddShip(1, 1, "", -3, 0);
+        jumper.DestX = 0;
+        AddShip(1, 2, "", 40, 30).DestX = 40; // given the landing square below
+    };
+    // Where the jumper lands with this seed, from a pass on its own.
+    SeedRandom(5);
+    arrange();
+    Game.Players[1].Ships[2].InUse = false;
+    MovePass();
+    const ShipRecord landed = Game.Players[1].Ships[1];
+    ASSERT_LE(AxisDistance(landed.LocX, landed.LocY, 30, 30), 1);
+
+    SetUp();
+    PlaceHole(1, 0, 0);
+    PlaceHole(2, 30, 30);
+    SeedRandom(5);
+    arrange();
+    ShipRecord& follower = Game.Players[1].Ships[2];
+    follower.DestX = landed.LocX;
+    follower.DestY = landed.LocY;
+    GiveSpeed(follower, 12);
+    MovePass();
+    EXPECT_EQ(Where(Game.Players[1].Ships[1]), Where(landed));
+    EXPECT_NE(Where(follower), Where(landed));
+    EXPECT_LE(AxisDistance(follower.LocX, follower.LocY, landed.LocX, landed.LocY), 1);
+}
+
+// A game loaded from the options menu mid-pass is a new galaxy: ships stand
+// where the loaded records say, whatever was counted before.
+TEST_F(MovementTest, AGameLoadedDuringThePassIsPushedOffAndShotAtAsLoaded) {
+    struct Case {
+        const char* What;
+        bool InPopup; // loaded while the worm hole's popup waited, else at the key poll
+    };
+    for (const Case& c : {Case{"key poll", false}, Case{"popup", true}}) {
+        SetUp();
+        PlaceHole(1, 0, 0);
+        PlaceHole(2, 30, 30);
+        ShipRecord& mover = AddShip(1, 2, "PTTTTTT", -3, 0); // never misses
+        mover.DestX = 0;                                     // into the worm hole, for the popup
+        GameState loaded = Game;
+        ShipRecord& loadedMover = loaded.Players[1].Ships[2];
+        loadedMover.LocX = 10;
+        loadedMover.LocY = 10;
+        loadedMover.DestX = 12;
+        loadedMover.DestY = 10;
+        loaded.Players[2].Ships[5] = AddShip(2, 5, "", 12, 10); // on the destination
+        loaded.Players[2].Ships[5].Armor = 100;
+        Game.Players[2].Ships[5].InUse = false; // not there before the load
+        bool done = false;
+        auto load = [&] {
+            if (!done) {
+                Game = loaded;
+                done = true;
+            }
+        };
+        if (c.InPopup) {
+            View.OnPopup = load;
+            EXPECT_TRUE(MovePass()) << c.What; // the loaded ship stands beside an enemy
+            EXPECT_EQ(Where(Game.Players[1].Ships[2]), "10,10") << c.What;
+        } else {
+            View.OnPoll = load;
+            EXPECT_TRUE(MovePass()) << c.What;
+            const ShipRecord& moved = Game.Players[1].Ships[2];
+            EXPECT_NE(Where(moved), "12,10") << c.What;
+            EXPECT_LE(AxisDistance(moved.LocX, moved.LocY, 12, 10), 1) << c.What;
+        }
+        EXPECT_LT(Game.Players[2].Ships[5].Armor, 100) << c.What;
+    }
+}
+
 } // namespace

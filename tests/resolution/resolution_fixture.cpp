@@ -8,6 +8,7 @@ void ResolutionTest::SetUp() {
     GameTest::SetUp();
     View.Events.clear();
     View.OnPoll = nullptr;
+    View.OnPopup = nullptr;
     Game.PlayersInGame = 2;
     Game.CurrentPlayer = 1;
     // Out of the way of the squares the tests use (all within 40 of the centre).

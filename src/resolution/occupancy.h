@@ -1,0 +1,65 @@
+// Where the live ships and the stars stand, counted per map square, for one
+// movement pass. The counts only ever answer "could a scan of the records find
+// anything here?": a square counted 0 holds nothing, so the scan can be
+// skipped; any other count sends the caller to the full scan, which decides as
+// the rules do, in their order and with their draws.
+//
+// Counts never go down while the table is in use: a ship that leaves a square
+// or is destroyed stays counted there. Such a stale count costs a scan, never
+// a result. What must not be missed is a ship coming to a square: the movement
+// step adds each moved ship where it ends, and counts afresh whenever the
+// records may have been replaced (a game loaded from the options menu).
+#pragma once
+
+#include "core/state.h"
+
+#include <array>
+#include <cstdint>
+
+class Occupancy {
+  public:
+    // Forgets every count and counts the live ships of all four records and
+    // the stars where they stand now.
+    void Rebuild();
+    // A ship of the player has come to (x, y).
+    void AddShip(int player, int x, int y);
+    // Ships (of all four records) and stars counted on the square.
+    int CountAt(int x, int y) const;
+    // Ships of one player counted on the square.
+    int ShipsAt(int player, int x, int y) const;
+    // Stars counted on the square.
+    int StarsAt(int x, int y) const;
+    // Whether a ship of one of the players in the mask (bit q - 1 for player
+    // q) may stand within reach of (x, y) on both axes.
+    bool AnyShipNear(int x, int y, int reach, unsigned playerMask) const;
+
+  private:
+    // The galaxy is -60..60 on each axis; the table covers -64..63 and counts
+    // everything outside it on one extra square, which every look at a point
+    // outside (or a window reaching outside) consults.
+    static constexpr int Low = -64;
+    static constexpr int Side = 128;
+    static constexpr int Outside = Side * Side;
+
+    // A count is current only when its stamp is the table's: a rebuild moves
+    // the stamp on instead of clearing every square.
+    struct Square {
+        std::uint16_t Stamp = 0;
+        // Counts stop at 255 rather than wrap: too high is harmless.
+        std::uint8_t Stars = 0;
+        std::array<std::uint8_t, MaxPlayers> Ships{};
+    };
+    // A bit for each column, in two words.
+    using Row = std::array<std::uint64_t, Side / 64>;
+
+    static int IndexOf(int x, int y);
+    Square& Fresh(int index);
+
+    std::array<Square, Outside + 1> squares_{};
+    std::uint16_t stamp_ = 0;
+    // For each player, a bit for every square a ship of it is counted on, row
+    // by row, so that a window is tested a row at a time; and whether one is
+    // counted outside the table.
+    std::array<std::array<Row, Side>, MaxPlayers> rows_{};
+    std::array<bool, MaxPlayers> outside_{};
+};
