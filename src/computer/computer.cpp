@@ -21,39 +21,55 @@ bool IsLiveStarBase(const ShipRecord& ship) {
     return ship.InUse && ship.IsStarBase;
 }
 
+// The warships' guard of a starbase: the weapon rating of every live ship of
+// its owner within 4 of it, the starbases themselves left out.
+int GuardOf(const PlayerRecord& owner, const ShipRecord& base) {
+    int guard = 0;
+    for (const ShipRecord& ship : owner.Ships) {
+        if (ship.InUse && !ship.IsStarBase &&
+            WithinReach(ship.LocX, ship.LocY, base.LocX, base.LocY, 4)) {
+            guard += WeaponRating(ship.Pods);
+        }
+    }
+    return guard;
+}
+
 // Every live starbase of players 1..PlayersInGame, in player and then slot
 // order, the order of every scan below. The orders step asks where starbases
-// are several times per ship while no starbase moves, appears or goes, so
-// one list serves the whole step.
+// are, and how well they are guarded, several times per ship while no ship
+// moves, appears or goes and no pod changes, so one list serves the whole step.
 class StarBaseList {
   public:
     StarBaseList() {
         for (int q = 1; q <= Game.PlayersInGame; ++q) {
+            first_[static_cast<std::size_t>(q)] = count_;
             for (int slot = 1; slot <= MaxShips; ++slot) {
                 const ShipRecord& ship = Game.Players[q].Ships[slot];
                 if (IsLiveStarBase(ship)) {
-                    bases_[count_++] = {q, slot, ship.LocX, ship.LocY};
+                    bases_[static_cast<std::size_t>(count_++)] = {q, slot, ship.LocX, ship.LocY,
+                                                                  -1};
                 }
             }
+            end_[static_cast<std::size_t>(q)] = count_;
         }
     }
 
     // The highest-numbered player with a starbase within 2 of the point.
     int OwnerNear(int x, int y) const {
-        int owner = 0;
-        for (int k = 0; k < count_; ++k) {
-            if (WithinReach(bases_[k].X, bases_[k].Y, x, y, 2)) {
-                owner = bases_[k].Player;
+        for (int k = count_ - 1; k >= 0; --k) {
+            const Entry& b = bases_[static_cast<std::size_t>(k)];
+            if (WithinReach(b.X, b.Y, x, y, 2)) {
+                return b.Player;
             }
         }
-        return owner;
+        return 0;
     }
 
     BaseRef NearestForeign(int p, int x, int y, int r) const {
         BaseRef found;
         int best = 5000;
         for (int k = 0; k < count_; ++k) {
-            const Entry& b = bases_[k];
+            const Entry& b = bases_[static_cast<std::size_t>(k)];
             if (b.Player == p) {
                 continue;
             }
@@ -70,14 +86,35 @@ class StarBaseList {
     int NearestOf(int q, int x, int y) const {
         int result = 0;
         int best = 10000;
-        for (int k = 0; k < count_; ++k) {
-            const Entry& b = bases_[k];
-            if (b.Player != q) {
-                continue;
-            }
+        for (int k = First(q); k < End(q); ++k) {
+            const Entry& b = bases_[static_cast<std::size_t>(k)];
             int d = AxisDistance(b.X, b.Y, x, y);
             if (d < best) {
                 best = d;
+                result = b.Slot;
+            }
+        }
+        return result;
+    }
+
+    // As RandomStarBase: the same draw picks the same starbase.
+    int RandomOf(int q) const {
+        const int k = Random(End(q) - First(q));
+        return End(q) > First(q) ? bases_[static_cast<std::size_t>(First(q) + k)].Slot : 0;
+    }
+
+    // As WeakestStarBase, with the same draws; each guard is summed once.
+    int WeakestOf(int q) {
+        int best = 10000;
+        int result = 0;
+        for (int k = First(q); k < End(q); ++k) {
+            Entry& b = bases_[static_cast<std::size_t>(k)];
+            if (b.Guard < 0) {
+                b.Guard = GuardOf(Game.Players[q], Game.Players[q].Ships[b.Slot]);
+            }
+            // The coin is tossed only for a guard not below the best.
+            if (b.Guard < best || (b.Guard < best + 6 && Random(2) == 0)) {
+                best = b.Guard;
                 result = b.Slot;
             }
         }
@@ -90,9 +127,17 @@ class StarBaseList {
         int Slot;
         std::int16_t X;
         std::int16_t Y;
+        int Guard; // -1 until first asked
     };
-    std::array<Entry, MaxPlayers * MaxShips> bases_{};
+    int First(int q) const { return first_[static_cast<std::size_t>(q)]; }
+    int End(int q) const { return end_[static_cast<std::size_t>(q)]; }
+
+    // Only the first count_ entries are ever read.
+    std::array<Entry, MaxPlayers * MaxShips> bases_;
     int count_ = 0;
+    // Player q's entries are first_[q] .. end_[q] - 1; empty for a player not in play.
+    std::array<int, MaxPlayers + 1> first_{};
+    std::array<int, MaxPlayers + 1> end_{};
 };
 
 void PatchStarBases(PlayerRecord& player) {
@@ -191,7 +236,7 @@ void SetDestination(ShipRecord& ship, const ShipRecord& to) {
 
 void GiveOrders(int p, int target) {
     PlayerRecord& player = Game.Players[p];
-    const StarBaseList bases;
+    StarBaseList bases;
     for (int i = 1; i <= MaxShips; ++i) {
         ShipRecord& ship = player.Ships[i];
         if (!ship.InUse || ship.IsStarBase) {
@@ -221,7 +266,7 @@ void GiveOrders(int p, int target) {
         }
 
         if (target != 0 && CountPods(ship.Pods, 'O') > 0) {
-            int b = RandomStarBase(target);
+            int b = bases.RandomOf(target);
             if (b >= 1) {
                 ship.TargetX = Game.Players[target].Ships[b].LocX;
                 ship.TargetY = Game.Players[target].Ships[b].LocY;
@@ -251,7 +296,7 @@ void GiveOrders(int p, int target) {
         if (!headingHome && friendOwner == 0 && bases.OwnerNear(ship.DestX, ship.DestY) != 0) {
             continue;
         }
-        int b = WeakestStarBase(target);
+        int b = bases.WeakestOf(target);
         ship.Flotilla = 1;
         // The search sees this ship too: a leader of flotilla 1 gives the
         // role up here and the next ship sent takes it.
@@ -325,13 +370,7 @@ int WeakestStarBase(int q) {
         if (!IsLiveStarBase(base)) {
             continue;
         }
-        int guard = 0;
-        for (const ShipRecord& ship : player.Ships) {
-            if (ship.InUse && !ship.IsStarBase &&
-                WithinReach(ship.LocX, ship.LocY, base.LocX, base.LocY, 4)) {
-                guard += WeaponRating(ship.Pods);
-            }
-        }
+        int guard = GuardOf(player, base);
         // The coin is tossed only for a guard not below the best.
         if (guard < best || (guard < best + 6 && Random(2) == 0)) {
             best = guard;

@@ -67,7 +67,7 @@ void FindTargets(int player, const ShipRecord& shooter, const Occupancy* occupan
         }
         // With none of q's ships counted in reach, no slot of q could enter the list.
         if (occupancy != nullptr &&
-            !occupancy->AnyShipNear(shooter.LocX, shooter.LocY, GunReach, 1U << (q - 1))) {
+            !occupancy->AnyShipNear(q, shooter.LocX, shooter.LocY, GunReach)) {
             continue;
         }
         for (int k = 1; k <= MaxShips; ++k) {

@@ -143,18 +143,19 @@ void StepAxis(std::int16_t& at, int target, int reach) {
 // Nudges the ship until no other live ship (of any of the four records) and no
 // star shares its square. (startX, startY) is where the ship began the pass.
 //
-// The square counts only skip what could not match: a record with none of its
-// ships counted on the ship's square (as nudged so far) has no slot left that
-// the scan would stop at, and the same holds for the stars. The ship itself
-// is counted where it began the pass.
+// The square counts only skip what could not match: a record's slots outside
+// the range counted on the ship's square (as nudged so far) hold no ship the
+// scan would stop at, and the same holds for the stars. The ship itself is
+// counted where it began the pass.
 void PushOffShip(int player, int slot, int startX, int startY) {
     ShipRecord& ship = ShipOf(player, slot);
-    auto othersCounted = [&](int q) {
-        int n = PassOccupancy.ShipsAt(q, ship.LocX, ship.LocY);
+    // The slots of record q that may share the ship's square; empty when none may.
+    auto countedSlots = [&](int q) {
+        Occupancy::Slots slots = PassOccupancy.ShipsAt(q, ship.LocX, ship.LocY);
         if (q == player && ship.LocX == startX && ship.LocY == startY) {
-            --n;
+            --slots.Count;
         }
-        return n > 0;
+        return slots.Count > 0 ? slots : Occupancy::Slots{};
     };
     auto starCounted = [&] { return PassOccupancy.StarsAt(ship.LocX, ship.LocY) > 0; };
 
@@ -162,8 +163,8 @@ void PushOffShip(int player, int slot, int startX, int startY) {
     while (found) {
         found = false;
         for (int q = 1; q <= MaxPlayers; ++q) {
-            bool counted = othersCounted(q);
-            for (int k = 1; k <= MaxShips && counted; ++k) {
+            Occupancy::Slots slots = countedSlots(q);
+            for (int k = slots.First; k <= slots.Last; ++k) {
                 const ShipRecord& other = ShipOf(q, k);
                 if ((q == player && k == slot) || !other.InUse) {
                     continue;
@@ -171,7 +172,9 @@ void PushOffShip(int player, int slot, int startX, int startY) {
                 if (SameSquare(other, ship.LocX, ship.LocY)) {
                     Nudge(ship.LocX, ship.LocY);
                     found = true;
-                    counted = othersCounted(q);
+                    // The scan goes on after slot k, over what may stand on the new square.
+                    slots = countedSlots(q);
+                    k = std::max(k, slots.First - 1);
                 }
             }
         }
@@ -278,7 +281,7 @@ void MoveShip(int player, int slot, bool& combatHappened) {
     if (CurrentBattleView().MayReplaceRecords()) {
         MakePassTables(player);
     } else {
-        PassOccupancy.AddShip(player, ship.LocX, ship.LocY);
+        PassOccupancy.AddShip(player, slot, ship.LocX, ship.LocY);
     }
     LayMine(player, slot);
     ServiceTorpedoes(player, slot);
@@ -414,20 +417,23 @@ void MoveShips(bool leadersPass, bool& combatHappened) {
         return;
     }
     BattleView& view = CurrentBattleView();
-    MakePassTables(p);
+    bool tablesMade = false;
     for (int k = 1; k <= MaxShips; ++k) {
         if (!MovesInPass(ShipOf(p, k), leadersPass)) {
             continue;
         }
         view.PollGameKeys();
-        if (view.MayReplaceRecords()) {
-            MakePassTables(p);
-        }
         // The options menu may have loaded a game into the records just now: the
         // pass goes on over the loaded slots, and a slot that is free or belongs
         // to the other pass there is not moved.
         if (!MovesInPass(ShipOf(p, k), leadersPass)) {
             continue;
+        }
+        // Made when the first ship moves (a pass with none costs nothing), and
+        // again after every poll that may have loaded a game.
+        if (!tablesMade || view.MayReplaceRecords()) {
+            MakePassTables(p);
+            tablesMade = true;
         }
         MoveShip(p, k, combatHappened);
     }

@@ -39,11 +39,13 @@ void Occupancy::Rebuild() {
         stamp_ = 1;
     }
     rows_ = {};
+    bands_ = {};
     outside_ = {};
     for (int q = 1; q <= MaxPlayers; ++q) {
-        for (const ShipRecord& ship : Game.Players[q].Ships) {
+        for (int k = 1; k <= MaxShips; ++k) {
+            const ShipRecord& ship = Game.Players[q].Ships[k];
             if (ship.InUse) {
-                AddShip(q, ship.LocX, ship.LocY);
+                AddShip(q, k, ship.LocX, ship.LocY);
             }
         }
     }
@@ -52,34 +54,38 @@ void Occupancy::Rebuild() {
     }
 }
 
-void Occupancy::AddShip(int player, int x, int y) {
+void Occupancy::AddShip(int player, int slot, int x, int y) {
     const auto q = static_cast<std::size_t>(player - 1);
     const int index = IndexOf(x, y);
-    CountOne(Fresh(index).Ships[q]);
+    Square& square = Fresh(index);
+    const auto k = static_cast<std::uint8_t>(slot);
+    if (square.Ships[q] == 0) {
+        square.FirstSlot[q] = k;
+        square.LastSlot[q] = k;
+    } else {
+        square.FirstSlot[q] = std::min(square.FirstSlot[q], k);
+        square.LastSlot[q] = std::max(square.LastSlot[q], k);
+    }
+    CountOne(square.Ships[q]);
     if (index == Outside) {
         outside_[q] = true;
     } else {
         const int col = x - Low;
-        rows_[q][static_cast<std::size_t>(y - Low)][static_cast<std::size_t>(col / 64)] |=
-            std::uint64_t{1} << (col % 64);
+        const int row = y - Low;
+        const auto word = static_cast<std::size_t>(col / 64);
+        const std::uint64_t bit = std::uint64_t{1} << (col % 64);
+        rows_[q][static_cast<std::size_t>(row)][word] |= bit;
+        bands_[q][static_cast<std::size_t>(row >> BandShift)][word] |= bit;
     }
 }
 
-int Occupancy::CountAt(int x, int y) const {
+Occupancy::Slots Occupancy::ShipsAt(int player, int x, int y) const {
+    const auto q = static_cast<std::size_t>(player - 1);
     const Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
-    if (square.Stamp != stamp_) {
-        return 0;
+    if (square.Stamp != stamp_ || square.Ships[q] == 0) {
+        return {};
     }
-    int n = square.Stars;
-    for (std::uint8_t ships : square.Ships) {
-        n += ships;
-    }
-    return n;
-}
-
-int Occupancy::ShipsAt(int player, int x, int y) const {
-    const Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
-    return square.Stamp == stamp_ ? square.Ships[static_cast<std::size_t>(player - 1)] : 0;
+    return {square.Ships[q], square.FirstSlot[q], square.LastSlot[q]};
 }
 
 int Occupancy::StarsAt(int x, int y) const {
@@ -87,12 +93,15 @@ int Occupancy::StarsAt(int x, int y) const {
     return square.Stamp == stamp_ ? square.Stars : 0;
 }
 
-bool Occupancy::AnyShipNear(int x, int y, int reach, unsigned playerMask) const {
+bool Occupancy::AnyShipNear(int player, int x, int y, int reach) const {
+    const auto q = static_cast<std::size_t>(player - 1);
     const int col1 = x - reach - Low;
     const int col2 = x + reach - Low;
     const int row1 = y - reach - Low;
     const int row2 = y + reach - Low;
-    const bool reachesOutside = col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side;
+    if (outside_[q] && (col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side)) {
+        return true;
+    }
     // The window's columns as bits of a row.
     Row window{};
     for (std::size_t w = 0; w < window.size(); ++w) {
@@ -102,18 +111,21 @@ bool Occupancy::AnyShipNear(int x, int y, int reach, unsigned playerMask) const 
             window[w] = (~std::uint64_t{0} >> (63 - (last - first))) << (first - 64 * w);
         }
     }
-    for (std::size_t q = 0; q < MaxPlayers; ++q) {
-        if ((playerMask & (1U << q)) == 0) {
-            continue;
-        }
-        if (reachesOutside && outside_[q]) {
+    auto inWindow = [&window](const Row& bits) {
+        return ((bits[0] & window[0]) | (bits[1] & window[1])) != 0;
+    };
+    const int first = std::max(row1, 0);
+    const int last = std::min(row2, Side - 1);
+    bool inBands = false;
+    for (int band = first >> BandShift; band <= last >> BandShift; ++band) {
+        inBands = inBands || inWindow(bands_[q][static_cast<std::size_t>(band)]);
+    }
+    if (!inBands) {
+        return false;
+    }
+    for (int row = first; row <= last; ++row) {
+        if (inWindow(rows_[q][static_cast<std::size_t>(row)])) {
             return true;
-        }
-        for (int row = std::max(row1, 0); row <= std::min(row2, Side - 1); ++row) {
-            const Row& bits = rows_[q][static_cast<std::size_t>(row)];
-            if (((bits[0] & window[0]) | (bits[1] & window[1])) != 0) {
-                return true;
-            }
         }
     }
     return false;

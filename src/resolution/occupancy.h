@@ -21,17 +21,22 @@ class Occupancy {
     // Forgets every count and counts the live ships of all four records and
     // the stars where they stand now.
     void Rebuild();
-    // A ship of the player has come to (x, y).
-    void AddShip(int player, int x, int y);
-    // Ships (of all four records) and stars counted on the square.
-    int CountAt(int x, int y) const;
-    // Ships of one player counted on the square.
-    int ShipsAt(int player, int x, int y) const;
+    // Ship slot of the player has come to (x, y).
+    void AddShip(int player, int slot, int x, int y);
+
+    // The player's ships counted on a square: how many, and the lowest and
+    // highest slot among them, so every slot that may stand there lies in
+    // First..Last (an empty range when none is counted).
+    struct Slots {
+        int Count = 0;
+        int First = 1;
+        int Last = 0;
+    };
+    Slots ShipsAt(int player, int x, int y) const;
     // Stars counted on the square.
     int StarsAt(int x, int y) const;
-    // Whether a ship of one of the players in the mask (bit q - 1 for player
-    // q) may stand within reach of (x, y) on both axes.
-    bool AnyShipNear(int x, int y, int reach, unsigned playerMask) const;
+    // Whether a ship of the player may stand within reach of (x, y) on both axes.
+    bool AnyShipNear(int player, int x, int y, int reach) const;
 
   private:
     // The galaxy is -60..60 on each axis; the table covers -64..63 and counts
@@ -48,6 +53,9 @@ class Occupancy {
         // Counts stop at 255 rather than wrap: too high is harmless.
         std::uint8_t Stars = 0;
         std::array<std::uint8_t, MaxPlayers> Ships{};
+        // Widened by each ship added, never narrowed, as the counts.
+        std::array<std::uint8_t, MaxPlayers> FirstSlot{};
+        std::array<std::uint8_t, MaxPlayers> LastSlot{};
     };
     // A bit for each column, in two words.
     using Row = std::array<std::uint64_t, Side / 64>;
@@ -58,8 +66,11 @@ class Occupancy {
     std::array<Square, Outside + 1> squares_{};
     std::uint16_t stamp_ = 0;
     // For each player, a bit for every square a ship of it is counted on, row
-    // by row, so that a window is tested a row at a time; and whether one is
-    // counted outside the table.
+    // by row, so that a window is tested a row at a time; the same for bands
+    // of eight rows together, which rule most windows out at one look; and
+    // whether one is counted outside the table.
+    static constexpr int BandShift = 3;
     std::array<std::array<Row, Side>, MaxPlayers> rows_{};
+    std::array<std::array<Row, (Side >> BandShift)>, MaxPlayers> bands_{};
     std::array<bool, MaxPlayers> outside_{};
 };

@@ -2,50 +2,58 @@
 #include "resolution/resolution_fixture.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 using OccupancyTest = ResolutionTest;
 
 // The counts may be too high but never too low: whatever a scan of the records
-// would find on a square must be counted there.
+// would find on a square must be counted there, its slot within the range.
 TEST_F(OccupancyTest, CountsEveryLiveShipAndStarWhereItStands) {
-    AddShip(1, 1, "", 5, 5);
+    AddShip(1, 9, "", 5, 5);
+    AddShip(1, 30, "", 5, 5);
     AddShip(4, 100, "", 5, 5); // a record not in play counts too
     AddShip(2, 3, "", -60, 60).InUse = false;
     PlaceStar(7, 5, 5, 0);
     AddShip(3, 2, "", 200, -300); // off the map: only a damaged file puts it there
     static Occupancy table;       // large: kept off the stack
     table.Rebuild();
-    EXPECT_EQ(table.CountAt(5, 5), 3);
-    EXPECT_EQ(table.ShipsAt(1, 5, 5), 1);
-    EXPECT_EQ(table.ShipsAt(4, 5, 5), 1);
+    auto slots = [](Occupancy::Slots s) {
+        return std::to_string(s.Count) + " in " + std::to_string(s.First) + ".." +
+               std::to_string(s.Last);
+    };
+    EXPECT_EQ(slots(table.ShipsAt(1, 5, 5)), "2 in 9..30");
+    EXPECT_EQ(slots(table.ShipsAt(4, 5, 5)), "1 in 100..100");
+    EXPECT_EQ(table.ShipsAt(2, 5, 5).Count, 0);
     EXPECT_EQ(table.StarsAt(5, 5), 1);
-    EXPECT_EQ(table.CountAt(-60, 60), 0);
-    EXPECT_EQ(table.CountAt(5, 6), 0);
-    EXPECT_GE(table.ShipsAt(3, 200, -300), 1);
-    EXPECT_GE(table.ShipsAt(3, -100, 0), 1); // every point off the table shares one count
+    EXPECT_EQ(table.ShipsAt(2, -60, 60).Count, 0);
+    EXPECT_EQ(table.StarsAt(5, 6), 0);
+    EXPECT_EQ(slots(table.ShipsAt(3, 200, -300)), "1 in 2..2");
+    EXPECT_EQ(slots(table.ShipsAt(3, -100, 0)), "1 in 2..2"); // off the table: one shared count
+    const Occupancy::Slots none = table.ShipsAt(1, 0, 0);
+    EXPECT_GT(none.First, none.Last);
 
-    // A ship that moves is added where it ends; the square it left keeps its count.
-    table.AddShip(1, 6, 5);
-    EXPECT_EQ(table.ShipsAt(1, 6, 5), 1);
-    EXPECT_EQ(table.ShipsAt(1, 5, 5), 1);
+    // A ship that moves is added where it ends; the square it left keeps it.
+    table.AddShip(1, 4, 5, 5);
+    table.AddShip(1, 9, 6, 5);
+    EXPECT_EQ(slots(table.ShipsAt(1, 5, 5)), "3 in 4..30");
+    EXPECT_EQ(slots(table.ShipsAt(1, 6, 5)), "1 in 9..9");
 
     // Counted afresh: what is gone is forgotten.
-    Game.Players[1].Ships[1].InUse = false;
+    Game.Players[1].Ships[9].InUse = false;
     table.Rebuild();
-    EXPECT_EQ(table.ShipsAt(1, 5, 5), 0);
-    EXPECT_EQ(table.ShipsAt(1, 6, 5), 0);
+    EXPECT_EQ(slots(table.ShipsAt(1, 5, 5)), "1 in 30..30");
+    EXPECT_EQ(table.ShipsAt(1, 6, 5).Count, 0);
 }
 
 TEST_F(OccupancyTest, ManyShipsOnOneSquareStayCounted) {
     static Occupancy table;
     table.Rebuild();
     for (int n = 0; n < 256; ++n) { // a byte that wrapped would read 0
-        table.AddShip(2, 0, 0);
+        table.AddShip(2, n % 100 + 1, 0, 0);
     }
-    EXPECT_GT(table.ShipsAt(2, 0, 0), 0);
-    EXPECT_GT(table.CountAt(0, 0), 0);
+    EXPECT_GT(table.ShipsAt(2, 0, 0).Count, 0);
 }
 
 TEST_F(OccupancyTest, ShipsNearAPointAreSeenForThePlayersAskedAbout) {
@@ -55,24 +63,25 @@ TEST_F(OccupancyTest, ShipsNearAPointAreSeenForThePlayersAskedAbout) {
     static Occupancy table;
     table.Rebuild();
     struct Case {
-        int X, Y, Reach;
-        unsigned Players;
+        int Player, X, Y, Reach;
         bool Seen;
     };
     const Case cases[] = {
-        {0, 0, 4, 0b0010, true},   // player 2 at the corner of the window
-        {0, 0, 3, 0b0010, false},  // one short
-        {0, 0, 4, 0b0101, false},  // players 1 and 3: none in reach
-        {6, 0, 4, 0b0100, true},   // player 3 at the edge
-        {63, 0, 4, 0b1000, true},  // the window reaches off the table
-        {59, 0, 4, 0b1000, false}, // it does not
-        {-62, 0, 4, 0b1000, true}, // off the other side: the outside count is shared
-        {4, -4, 0, 0b0010, true},  // reach 0: the square itself
-        {100, 100, 4, 0b0010, false},
+        {2, 0, 0, 4, true},   // at the corner of the window
+        {2, 0, 0, 3, false},  // one short
+        {1, 0, 0, 4, false},  // none of player 1's
+        {3, 0, 0, 4, false},  // player 3's is 10 away
+        {3, 6, 0, 4, true},   // at the edge
+        {3, 6, 8, 4, false},  // a band of rows further down
+        {4, 63, 0, 4, true},  // the window reaches off the table
+        {4, 59, 0, 4, false}, // it does not
+        {4, -62, 0, 4, true}, // off the other side: the outside count is shared
+        {2, 4, -4, 0, true},  // reach 0: the square itself
+        {2, 100, 100, 4, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(table.AnyShipNear(c.X, c.Y, c.Reach, c.Players), c.Seen)
-            << c.X << "," << c.Y << " reach " << c.Reach << " players " << c.Players;
+        EXPECT_EQ(table.AnyShipNear(c.Player, c.X, c.Y, c.Reach), c.Seen)
+            << "player " << c.Player << " near " << c.X << "," << c.Y << " reach " << c.Reach;
     }
 }
 
@@ -82,11 +91,11 @@ TEST_F(OccupancyTest, CountsDoNotReturnWhenTheStampComesRound) {
     static Occupancy table;
     AddShip(1, 1, "", 7, 7);
     table.Rebuild();
-    ASSERT_EQ(table.ShipsAt(1, 7, 7), 1);
+    ASSERT_EQ(table.ShipsAt(1, 7, 7).Count, 1);
     Game.Players[1].Ships[1].InUse = false;
     for (int n = 0; n < 70000; ++n) {
         table.Rebuild();
-        ASSERT_EQ(table.ShipsAt(1, 7, 7), 0) << "after " << n + 1 << " rebuilds";
+        ASSERT_EQ(table.ShipsAt(1, 7, 7).Count, 0) << "after " << n + 1 << " rebuilds";
     }
 }
 
