@@ -209,9 +209,23 @@ class SdlMachine : public Machine {
     std::int64_t NowMicros() override { return Speaker::Now() - start_; }
 
     void Pump() override {
+        SDL_PumpEvents();
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
+        while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            // The game reads the buttons' state, not their events: a press and
+            // its release that arrive together (a quick tap) would never be
+            // seen down. Each button change is therefore held for a moment
+            // before the next one is taken; later events wait behind it.
+            const bool button =
+                event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+            if (button && ButtonChangeHeld()) {
+                break;
+            }
+            SDL_PollEvent(&event);
             Handle(event);
+            if (button) {
+                buttonHeldUntil_ = NowMicros() + ButtonHoldMicros;
+            }
         }
         if (NeedsPresent() && NowMicros() >= lastPresent_ + refreshMicros_) {
             Present();
@@ -337,6 +351,14 @@ class SdlMachine : public Machine {
     }
 
     void WaitEvent(std::int64_t micros) {
+        if (ButtonChangeHeld()) {
+            // Events may be queued behind a held button change, so waiting for
+            // one would return at once: sleep out the hold instead.
+            micros = std::min(micros, buttonHeldUntil_ - NowMicros());
+            SDL_Delay(
+                static_cast<Uint32>(std::clamp<std::int64_t>((micros + 999) / 1000, 1, 1000)));
+            return;
+        }
         const int ms = static_cast<int>(std::clamp<std::int64_t>((micros + 999) / 1000, 1, 1000));
         SDL_WaitEventTimeout(nullptr, ms);
     }
@@ -633,6 +655,10 @@ class SdlMachine : public Machine {
     std::int64_t lastPresent_ = -1'000'000;
     std::int64_t refreshMicros_ = 16'667;
     std::int64_t lastPoll_ = 0;
+    // How long a mouse button change stays visible before the next is taken.
+    static constexpr std::int64_t ButtonHoldMicros = 30'000;
+    std::int64_t buttonHeldUntil_ = 0;
+    bool ButtonChangeHeld() { return NowMicros() < buttonHeldUntil_; }
     bool focused_ = true;
     bool hidden_ = true;
 };

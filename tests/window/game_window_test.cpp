@@ -198,6 +198,12 @@ class GameWindowTest : public ::testing::Test {
         return Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
                         "sleep", "0.1", "mousedown", "1", "sleep", "0.1", "mouseup", "1"});
     }
+    // A quick tap: the press and its release reach the game together, and the
+    // click must still count.
+    bool Tap(int x, int y) {
+        return Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
+                        "sleep", "0.1", "click", "1"});
+    }
     std::uint32_t Rgb(int index) const { return colours_[static_cast<std::size_t>(index)]; }
     int Count(const PngPicture& p, int x1, int y1, int x2, int y2, int index) const {
         int n = 0;
@@ -277,8 +283,9 @@ TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
     }
     ASSERT_TRUE(onSetup) << "the setup page did not come";
 
-    // Player 1 to computer: the page is exactly the one drawn headless.
-    ASSERT_TRUE(Click(30, 145));
+    // Player 1 to computer, by a quick tap: the page is exactly the one drawn
+    // headless.
+    ASSERT_TRUE(Tap(30, 145));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(Screenshot(shot));
     ASSERT_TRUE(GameMode(shot));
