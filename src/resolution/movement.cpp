@@ -161,6 +161,14 @@ void PushOffShip(int player, int slot, int startX, int startY) {
 
     bool found = true;
     while (found) {
+        // Mostly the square is free, and one look says so.
+        int counted = PassOccupancy.ShipsAndStarsAt(ship.LocX, ship.LocY);
+        if (ship.LocX == startX && ship.LocY == startY) {
+            --counted;
+        }
+        if (counted <= 0) {
+            break;
+        }
         found = false;
         for (int q = 1; q <= MaxPlayers; ++q) {
             Occupancy::Slots slots = countedSlots(q);
@@ -178,13 +186,12 @@ void PushOffShip(int player, int slot, int startX, int startY) {
                 }
             }
         }
-        bool counted = starCounted();
-        for (int s = 1; s <= MaxStars && counted; ++s) {
-            const StarRecord& star = Game.Stars[s];
-            if (SameSquare(ship, star.StarX, star.StarY)) {
+        bool star = starCounted();
+        for (int s = 1; s <= MaxStars && star; ++s) {
+            if (SameSquare(ship, Game.Stars[s].StarX, Game.Stars[s].StarY)) {
                 Nudge(ship.LocX, ship.LocY);
                 found = true;
-                counted = starCounted();
+                star = starCounted();
             }
         }
     }
@@ -275,7 +282,10 @@ void MoveShip(int player, int slot, bool& combatHappened) {
         PushOffShip(player, slot, startX, startY);
     }
 
-    CheckHoles(player, slot);
+    // Only a ship standing on a hole has anything to do with the holes.
+    if (PassOccupancy.HolesAt(ship.LocX, ship.LocY) > 0) {
+        CheckHoles(player, slot);
+    }
     // The ship is counted where it ended up, for the ships after it; a popup
     // of the hole check may have let the player load another game.
     if (CurrentBattleView().MayReplaceRecords()) {

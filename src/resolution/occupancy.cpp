@@ -52,6 +52,9 @@ void Occupancy::Rebuild() {
     for (const StarRecord& star : Game.Stars) {
         CountOne(Fresh(IndexOf(star.StarX, star.StarY)).Stars);
     }
+    for (const HoleRecord& hole : Game.Holes) {
+        CountOne(Fresh(IndexOf(hole.LocX, hole.LocY)).Holes);
+    }
 }
 
 void Occupancy::AddShip(int player, int slot, int x, int y) {
@@ -86,6 +89,23 @@ Occupancy::Slots Occupancy::ShipsAt(int player, int x, int y) const {
         return {};
     }
     return {square.Ships[q], square.FirstSlot[q], square.LastSlot[q]};
+}
+
+int Occupancy::ShipsAndStarsAt(int x, int y) const {
+    const Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
+    if (square.Stamp != stamp_) {
+        return 0;
+    }
+    int n = square.Stars;
+    for (std::uint8_t ships : square.Ships) {
+        n += ships;
+    }
+    return n;
+}
+
+int Occupancy::HolesAt(int x, int y) const {
+    const Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
+    return square.Stamp == stamp_ ? square.Holes : 0;
 }
 
 int Occupancy::StarsAt(int x, int y) const {

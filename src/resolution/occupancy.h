@@ -1,5 +1,5 @@
-// Where the live ships and the stars stand, counted per map square, for one
-// movement pass. The counts only ever answer "could a scan of the records find
+// Where the live ships, the stars and the holes stand, counted per map square,
+// for one movement pass. The counts only ever answer "could a scan of the records find
 // anything here?": a square counted 0 holds nothing, so the scan can be
 // skipped; any other count sends the caller to the full scan, which decides as
 // the rules do, in their order and with their draws.
@@ -18,8 +18,8 @@
 
 class Occupancy {
   public:
-    // Forgets every count and counts the live ships of all four records and
-    // the stars where they stand now.
+    // Forgets every count and counts the live ships of all four records, the
+    // stars and the holes where they stand now.
     void Rebuild();
     // Ship slot of the player has come to (x, y).
     void AddShip(int player, int slot, int x, int y);
@@ -33,8 +33,12 @@ class Occupancy {
         int Last = 0;
     };
     Slots ShipsAt(int player, int x, int y) const;
+    // Ships of all four records and stars counted on the square.
+    int ShipsAndStarsAt(int x, int y) const;
     // Stars counted on the square.
     int StarsAt(int x, int y) const;
+    // Holes on the square (they never move, so this count is exact).
+    int HolesAt(int x, int y) const;
     // Whether a ship of the player may stand within reach of (x, y) on both axes.
     bool AnyShipNear(int player, int x, int y, int reach) const;
 
@@ -52,6 +56,7 @@ class Occupancy {
         std::uint16_t Stamp = 0;
         // Counts stop at 255 rather than wrap: too high is harmless.
         std::uint8_t Stars = 0;
+        std::uint8_t Holes = 0;
         std::array<std::uint8_t, MaxPlayers> Ships{};
         // Widened by each ship added, never narrowed, as the counts.
         std::array<std::uint8_t, MaxPlayers> FirstSlot{};

@@ -3,17 +3,28 @@
 #include "core/state.h"
 #include "ships/stats.h"
 
+#include <string_view>
+
 namespace {
 
 bool IsCargoShip(const ShipRecord& ship) {
-    return !ship.IsStarBase && CountPods(ship.Pods, 'C') > 0;
+    return !ship.IsStarBase && ship.Pods.View().find('C') != std::string_view::npos;
 }
 
+// No working cargo pod, and at least one working gun or mine layer; one look
+// at each pod (the computer player counts its warships every turn).
 bool IsWeaponShip(const ShipRecord& ship) {
-    const PodString& pods = ship.Pods;
-    return !ship.IsStarBase && CountPods(pods, 'C') == 0 &&
-           (CountPods(pods, 'M') + CountPods(pods, 'L') + CountPods(pods, 'P') +
-            CountPods(pods, 'W')) > 0;
+    if (ship.IsStarBase) {
+        return false;
+    }
+    bool armed = false;
+    for (char c : ship.Pods.View()) {
+        if (c == 'C') {
+            return false;
+        }
+        armed = armed || c == 'M' || c == 'L' || c == 'P' || c == 'W';
+    }
+    return armed;
 }
 
 bool HasDamagedPod(const PodString& pods) {

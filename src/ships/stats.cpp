@@ -36,6 +36,17 @@ constexpr std::array<std::uint8_t, 256> MakePodIndex() {
 }
 constexpr std::array<std::uint8_t, 256> PodIndex = MakePodIndex();
 
+// The mass of every character as a pod: 0 for anything that is not a working
+// pod. Masses are asked of every moving ship, so they are looked up directly.
+std::array<std::int16_t, 256> MakePodMasses() {
+    std::array<std::int16_t, 256> masses{};
+    for (const PodInfo& pod : PodCatalogue) {
+        masses[static_cast<unsigned char>(pod.Letter)] = pod.Mass;
+    }
+    return masses;
+}
+const std::array<std::int16_t, 256> PodMasses = MakePodMasses();
+
 const PodInfo* Lookup(char c) {
     std::uint8_t i = PodIndex[static_cast<unsigned char>(c)];
     return i == 0 ? nullptr : &PodCatalogue[i - 1U];
@@ -55,9 +66,7 @@ std::int16_t ToInt16(std::int32_t value) {
 std::int32_t PodMass32(const ShipRecord& ship, bool withLoad) {
     std::int32_t mass = 0;
     for (char c : ship.Pods.View()) {
-        if (const PodInfo* pod = Lookup(c)) {
-            mass += pod->Mass;
-        }
+        mass += PodMasses[static_cast<unsigned char>(c)];
     }
     if (withLoad) {
         mass += ship.Cargo + 20 * std::int32_t{ship.Mines} + 50 * std::int32_t{ship.Torps};
