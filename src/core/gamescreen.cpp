@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/startup.h"
+#include "resolution/effects.h"
 #include "setup/options.h"
 #include "ships/fleet.h"
 #include "ui/buttons.h"
@@ -105,6 +106,26 @@ void ScreenBattleView::ShowWorking() {
     SetColor(14);
     SetTextJustify(HorizJustify::Left, VertJustify::Top);
     OutTextXY(580, 2, "WORKING");
+}
+
+namespace {
+// The effects play on the machine's speaker and clock.
+class MachineSpeaker : public EffectSpeaker {
+  public:
+    void Tone(int hz) override { ::Tone(hz); }
+    void NoTone() override { ::NoTone(); }
+    void Delay(int ms) override { ::Delay(ms); }
+    std::uint32_t Ticks() override { return TickCount(); }
+};
+} // namespace
+
+void ScreenBattleView::Effect(int kind) {
+    MachineSpeaker speaker;
+    SoundEffect(kind, Game.FastMode, Game.SoundOff, speaker);
+}
+
+void ScreenBattleView::Pause() {
+    Delay(ShotPauseMs(Game.FastMode, Game.SoundOff));
 }
 
 void ScreenBattleView::MessagePopup(std::string_view text, int player) {

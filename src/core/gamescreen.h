@@ -38,8 +38,10 @@ class ScreenBattleView : public BattleView {
     void ShotLine(int, int, int, int, int) override {}
     void HitFlash(int, int) override {}
     void Blast(int, int) override {}
-    void Effect(int) override {}
-    void Pause() override {}
+    // The speaker effects and the pacing after each shot; the fight itself is
+    // drawn once the turn screen's zoomed map is here.
+    void Effect(int kind) override;
+    void Pause() override;
     void MessagePopup(std::string_view text, int player) override;
     // At most one waiting key: F1, F2, F3 go to GameKey, anything else is dropped.
     void PollGameKeys() override;

@@ -315,9 +315,12 @@ TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
     ASSERT_TRUE(fs::exists(slot));
     EXPECT_EQ(fs::file_size(slot), SavedGameSize);
 
-    // The game plays out by itself to the game-over screen.
+    // The game plays out by itself to the game-over screen; fast mode (F3)
+    // shortens the pauses of its fights.
+    ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "F3"}));
     bool over = false;
-    for (int i = 0; i < 120 && !over && game.Running(); ++i) {
+    // Its fights are paced by the clock, as in the original: allow a few minutes.
+    for (int i = 0; i < 480 && !over && game.Running(); ++i) {
         std::this_thread::sleep_for(500ms);
         ASSERT_TRUE(Screenshot(shot));
         over = IsGameOver(shot);
