@@ -20,7 +20,7 @@ void FourPlayers(GameSettings& s) {
     s.NumPlayers = 4;
 }
 
-// From a fresh galaxy to the victory, four computer players. The seeds go
+// From a fresh galaxy to the victory, two to four computer players. The seeds go
 // round a fixed set so that runs compare.
 void BM_WholeGame(benchmark::State& state) {
     const int players = static_cast<int>(state.range(0));
@@ -38,7 +38,7 @@ void BM_WholeGame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(turns) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(turns);
 }
-BENCHMARK(BM_WholeGame)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGame)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 int LiveShips() {
     int n = 0;

@@ -19,8 +19,9 @@ namespace {
 constexpr int MiningReach = 4;
 constexpr int DeliveryReach = 4;
 
-// What a movement pass knows of the galaxy, made when the pass begins and
-// again whenever the player may have loaded another game (see MoveShips).
+// What a movement pass knows of the galaxy, made when its first ship moves
+// and again whenever the player may have loaded another game (see MoveShips).
+// Only the moving ship changes where it stands, and it is added where it ends.
 
 // Where the ships stood when the pass began, and where each moved ship ended.
 thread_local Occupancy PassOccupancy;
