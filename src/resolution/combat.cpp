@@ -65,12 +65,12 @@ void FindTargets(int player, const ShipRecord& shooter, const Occupancy* occupan
         if (q == player || Game.Players[q].Team == team) {
             continue;
         }
-        // With none of q's ships counted in reach, no slot of q could enter the list.
-        if (occupancy != nullptr &&
-            !occupancy->AnyShipNear(q, shooter.LocX, shooter.LocY, GunReach)) {
-            continue;
+        // Only q's slots counted in reach could enter the list; with none, none can.
+        Occupancy::Slots slots{0, 1, MaxShips};
+        if (occupancy != nullptr) {
+            slots = occupancy->ShipsNear(q, shooter.LocX, shooter.LocY, GunReach);
         }
-        for (int k = 1; k <= MaxShips; ++k) {
+        for (int k = slots.First; k <= slots.Last; ++k) {
             const ShipRecord& target = ShipOf(q, k);
             if (!target.InUse || target.Cloaked) {
                 continue;

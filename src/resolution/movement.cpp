@@ -36,8 +36,23 @@ struct StarBaseSlots {
 };
 thread_local StarBaseSlots PassBases;
 
+// The stars that held supply, in star order. Mining only ever takes supply
+// away during a pass, so every star with supply is among them.
+struct SupplyStars {
+    int Count = 0;
+    std::array<std::int8_t, MaxStars> Stars{};
+};
+thread_local SupplyStars PassSupply;
+
 void MakePassTables(int player) {
     PassOccupancy.Rebuild();
+    PassSupply.Count = 0;
+    for (int s = 1; s <= MaxStars; ++s) {
+        if (Game.Stars[s].Supply > 0) {
+            PassSupply.Stars[static_cast<std::size_t>(PassSupply.Count++)] =
+                static_cast<std::int8_t>(s);
+        }
+    }
     PassBases.Player = player;
     PassBases.Count = 0;
     for (int k = 1; k <= MaxShips; ++k) {
@@ -81,11 +96,13 @@ bool MovesInPass(const ShipRecord& ship, bool leadersPass) {
     return ship.InUse && static_cast<bool>(ship.FlotillaLeader) == leadersPass;
 }
 
-// The star with supply nearest to the point, lowest number on a tie; 0 when none has any.
+// The star with supply nearest to the point, lowest number on a tie; 0 when
+// none has any. Only the stars listed for the pass can have any.
 int NearestStarWithSupply(int x, int y) {
     int best = 0;
     int bestDistance = std::numeric_limits<std::int16_t>::max();
-    for (int s = 1; s <= MaxStars; ++s) {
+    for (int n = 0; n < PassSupply.Count; ++n) {
+        const int s = PassSupply.Stars[static_cast<std::size_t>(n)];
         const StarRecord& star = Game.Stars[s];
         if (star.Supply <= 0) {
             continue;

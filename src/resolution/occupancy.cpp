@@ -1,6 +1,7 @@
 #include "resolution/occupancy.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace {
@@ -113,14 +114,30 @@ int Occupancy::StarsAt(int x, int y) const {
     return square.Stamp == stamp_ ? square.Stars : 0;
 }
 
-bool Occupancy::AnyShipNear(int player, int x, int y, int reach) const {
+Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {
     const auto q = static_cast<std::size_t>(player - 1);
+    Slots near;
+    auto take = [&](int index) {
+        const Square& square = squares_[static_cast<std::size_t>(index)];
+        if (square.Stamp != stamp_ || square.Ships[q] == 0) {
+            return;
+        }
+        if (near.Count == 0) {
+            near.First = square.FirstSlot[q];
+            near.Last = square.LastSlot[q];
+        } else {
+            near.First = std::min<int>(near.First, square.FirstSlot[q]);
+            near.Last = std::max<int>(near.Last, square.LastSlot[q]);
+        }
+        near.Count += square.Ships[q];
+    };
+
     const int col1 = x - reach - Low;
     const int col2 = x + reach - Low;
     const int row1 = y - reach - Low;
     const int row2 = y + reach - Low;
     if (outside_[q] && (col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side)) {
-        return true;
+        take(Outside);
     }
     // The window's columns as bits of a row.
     Row window{};
@@ -141,12 +158,16 @@ bool Occupancy::AnyShipNear(int player, int x, int y, int reach) const {
         inBands = inBands || inWindow(bands_[q][static_cast<std::size_t>(band)]);
     }
     if (!inBands) {
-        return false;
+        return near;
     }
+    // Every counted square of the window, one set bit at a time.
     for (int row = first; row <= last; ++row) {
-        if (inWindow(rows_[q][static_cast<std::size_t>(row)])) {
-            return true;
+        const Row& bits = rows_[q][static_cast<std::size_t>(row)];
+        for (std::size_t w = 0; w < window.size(); ++w) {
+            for (std::uint64_t set = bits[w] & window[w]; set != 0; set &= set - 1) {
+                take(row * Side + static_cast<int>(64 * w) + std::countr_zero(set));
+            }
         }
     }
-    return false;
+    return near;
 }

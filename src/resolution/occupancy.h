@@ -39,8 +39,9 @@ class Occupancy {
     int StarsAt(int x, int y) const;
     // Holes on the square (they never move, so this count is exact).
     int HolesAt(int x, int y) const;
-    // Whether a ship of the player may stand within reach of (x, y) on both axes.
-    bool AnyShipNear(int player, int x, int y, int reach) const;
+    // The player's ships counted within reach of (x, y) on both axes, as
+    // ShipsAt for all those squares together.
+    Slots ShipsNear(int player, int x, int y, int reach) const;
 
   private:
     // The galaxy is -60..60 on each axis; the table covers -64..63 and counts

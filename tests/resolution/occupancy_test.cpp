@@ -80,9 +80,20 @@ TEST_F(OccupancyTest, ShipsNearAPointAreSeenForThePlayersAskedAbout) {
         {2, 100, 100, 4, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(table.AnyShipNear(c.Player, c.X, c.Y, c.Reach), c.Seen)
+        EXPECT_EQ(table.ShipsNear(c.Player, c.X, c.Y, c.Reach).Count > 0, c.Seen)
             << "player " << c.Player << " near " << c.X << "," << c.Y << " reach " << c.Reach;
     }
+
+    // The slots in reach span every square of the window, and no more.
+    AddShip(2, 40, "", 0, 2);
+    AddShip(2, 60, "", -4, 4);
+    AddShip(2, 77, "", 9, 9);  // out of reach
+    AddShip(2, 90, "", -5, 0); // out of reach
+    table.Rebuild();
+    const Occupancy::Slots near = table.ShipsNear(2, 0, 0, 4);
+    EXPECT_EQ(near.Count, 3);
+    EXPECT_EQ(near.First, 1);
+    EXPECT_EQ(near.Last, 60);
 }
 
 // A rebuild moves a stamp on instead of clearing the table; when the stamp
