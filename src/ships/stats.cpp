@@ -64,9 +64,11 @@ std::int16_t ToInt16(std::int32_t value) {
 }
 
 std::int32_t PodMass32(const ShipRecord& ship, bool withLoad) {
+    // All nine positions, those past the length masked out (see CountPods).
+    const std::size_t length = ship.Pods.Size();
     std::int32_t mass = 0;
-    for (char c : ship.Pods.View()) {
-        mass += PodMasses[static_cast<unsigned char>(c)];
+    for (std::size_t i = 0; i < PodString::Capacity; ++i) {
+        mass += i < length ? PodMasses[static_cast<unsigned char>(ship.Pods[i])] : 0;
     }
     if (withLoad) {
         mass += ship.Cargo + 20 * std::int32_t{ship.Mines} + 50 * std::int32_t{ship.Torps};
