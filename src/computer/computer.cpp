@@ -173,16 +173,19 @@ int ChooseTarget(int p) {
     if (WeaponShipCount(p) < 6 && StarBaseCount(p) != 0) {
         return 0;
     }
+    // Counted once: no starbase appears or goes while the target is drawn.
+    std::array<int, MaxPlayers + 1> bases{};
     int others = 0;
     for (int q = 1; q <= Game.PlayersInGame; ++q) {
-        if (q != p && StarBaseCount(q) >= 1) {
+        bases[static_cast<std::size_t>(q)] = StarBaseCount(q);
+        if (q != p && bases[static_cast<std::size_t>(q)] >= 1) {
             ++others;
         }
     }
     int target = 0;
     do {
         target = Random(Game.PlayersInGame) + 1;
-    } while (!((target != p && StarBaseCount(target) >= 1) || others == 0));
+    } while (!((target != p && bases[static_cast<std::size_t>(target)] >= 1) || others == 0));
     return target;
 }
 
@@ -313,7 +316,22 @@ struct TorpedoRef {
 };
 
 void AimAntiTorpedoCraft(int p) {
+    // The other players' torpedoes in player and slot order, found once: no
+    // torpedo moves, comes or goes while orders are given.
+    std::array<TorpedoRef, (MaxPlayers - 1) * MaxOrdnance> torpedoes;
+    int torpedoCount = 0;
+    for (int q = 1; q <= Game.PlayersInGame; ++q) {
+        for (int j = 1; j <= MaxOrdnance && q != p; ++j) {
+            if (Game.Players[q].Ordnance[j].Kind == OrdnanceTorpedo &&
+                torpedoCount < static_cast<int>(torpedoes.size())) {
+                torpedoes[static_cast<std::size_t>(torpedoCount++)] = {q, j};
+            }
+        }
+    }
     for (ShipRecord& ship : Game.Players[p].Ships) {
+        if (torpedoCount == 0) {
+            return;
+        }
         if (!ship.InUse || CountPods(ship.Pods, 'V') == 0) {
             continue;
         }
@@ -322,16 +340,11 @@ void AimAntiTorpedoCraft(int p) {
         // craft has more than enough to chase.
         std::array<TorpedoRef, MaxTorpedoList> list;
         int count = 0;
-        for (int q = 1; q <= Game.PlayersInGame && count < MaxTorpedoList; ++q) {
-            if (q == p) {
-                continue;
-            }
-            for (int j = 1; j <= MaxOrdnance && count < MaxTorpedoList; ++j) {
-                const OrdnanceRecord& x = Game.Players[q].Ordnance[j];
-                if (x.Kind == OrdnanceTorpedo &&
-                    WithinReach(x.LocX, x.LocY, ship.LocX, ship.LocY, reach)) {
-                    list[static_cast<std::size_t>(count++)] = {q, j};
-                }
+        for (int n = 0; n < torpedoCount && count < MaxTorpedoList; ++n) {
+            const TorpedoRef& ref = torpedoes[static_cast<std::size_t>(n)];
+            const OrdnanceRecord& x = Game.Players[ref.Player].Ordnance[ref.Slot];
+            if (WithinReach(x.LocX, x.LocY, ship.LocX, ship.LocY, reach)) {
+                list[static_cast<std::size_t>(count++)] = ref;
             }
         }
         if (count == 0) {
