@@ -10,6 +10,7 @@
 #include "ships/stats.h"
 
 #include <array>
+#include <cassert>
 
 namespace {
 
@@ -53,6 +54,21 @@ struct TargetList {
     int Count = 0;
 };
 
+#ifndef NDEBUG
+// A live ship of player q within reach of the point in a slot outside the
+// range: what the target search would have missed (debug builds check).
+bool TargetMissed(int q, int x, int y, Occupancy::Slots counted) {
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(q, k);
+        if (ship.InUse && WithinReach(ship.LocX, ship.LocY, x, y, GunReach) &&
+            (k < counted.First || k > counted.Last)) {
+            return true;
+        }
+    }
+    return false;
+}
+#endif
+
 void FindTargets(int player, const ShipRecord& shooter, const Occupancy* occupancy,
                  TargetList& list) {
     list.Count = 0;
@@ -69,6 +85,7 @@ void FindTargets(int player, const ShipRecord& shooter, const Occupancy* occupan
         Occupancy::Slots slots{0, 1, MaxShips};
         if (occupancy != nullptr) {
             slots = occupancy->ShipsNear(q, shooter.LocX, shooter.LocY, GunReach);
+            assert(!TargetMissed(q, shooter.LocX, shooter.LocY, slots));
         }
         for (int k = slots.First; k <= slots.Last; ++k) {
             const ShipRecord& target = ShipOf(q, k);

@@ -11,6 +11,7 @@
 #include "ships/stats.h"
 
 #include <array>
+#include <cassert>
 #include <cstdlib>
 #include <limits>
 
@@ -64,6 +65,55 @@ void MakePassTables(int player) {
     }
 }
 
+// Debug builds check every scan the pass tables cut short against the
+// records, so a table gone stale fails the tests instead of changing a game.
+#ifndef NDEBUG
+// A live ship of record q on (x, y), other than ship (player, slot) and
+// outside the slots counted there.
+bool ShipMissed(int q, int player, int slot, int x, int y, Occupancy::Slots counted) {
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(q, k);
+        if (ship.InUse && ship.LocX == x && ship.LocY == y && !(q == player && k == slot) &&
+            (k < counted.First || k > counted.Last)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StarOn(int x, int y) {
+    for (const StarRecord& star : Game.Stars) {
+        if (star.StarX == x && star.StarY == y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HoleOn(int x, int y) {
+    for (const HoleRecord& hole : Game.Holes) {
+        if (hole.LocX == x && hole.LocY == y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A star with supply that the pass did not list.
+bool SupplyMissed() {
+    for (int s = 1; s <= MaxStars; ++s) {
+        bool listed = false;
+        for (int n = 0; n < PassSupply.Count; ++n) {
+            listed = listed || PassSupply.Stars[static_cast<std::size_t>(n)] == s;
+        }
+        if (Game.Stars[s].Supply > 0 && !listed) {
+            return true;
+        }
+    }
+    return false;
+}
+#endif
+
 // NearestStarBase of the moving player, over its starbase slots only: the
 // same slots in the same order, so the same answer.
 int NearestPassBase(int player, int x, int y) {
@@ -84,6 +134,7 @@ int NearestPassBase(int player, int x, int y) {
             best = k;
         }
     }
+    assert(best == NearestStarBase(player, x, y));
     return best;
 }
 
@@ -99,6 +150,7 @@ bool MovesInPass(const ShipRecord& ship, bool leadersPass) {
 // The star with supply nearest to the point, lowest number on a tie; 0 when
 // none has any. Only the stars listed for the pass can have any.
 int NearestStarWithSupply(int x, int y) {
+    assert(!SupplyMissed());
     int best = 0;
     int bestDistance = std::numeric_limits<std::int16_t>::max();
     for (int n = 0; n < PassSupply.Count; ++n) {
@@ -173,9 +225,15 @@ void PushOffShip(int player, int slot, int startX, int startY) {
         if (q == player && ship.LocX == startX && ship.LocY == startY) {
             --slots.Count;
         }
-        return slots.Count > 0 ? slots : Occupancy::Slots{};
+        slots = slots.Count > 0 ? slots : Occupancy::Slots{};
+        assert(!ShipMissed(q, player, slot, ship.LocX, ship.LocY, slots));
+        return slots;
     };
-    auto starCounted = [&] { return PassOccupancy.StarsAt(ship.LocX, ship.LocY) > 0; };
+    auto starCounted = [&] {
+        const bool counted = PassOccupancy.StarsAt(ship.LocX, ship.LocY) > 0;
+        assert(counted || !StarOn(ship.LocX, ship.LocY));
+        return counted;
+    };
 
     bool found = true;
     while (found) {
@@ -185,6 +243,10 @@ void PushOffShip(int player, int slot, int startX, int startY) {
             --counted;
         }
         if (counted <= 0) {
+            assert(!StarOn(ship.LocX, ship.LocY));
+            for (int q = 1; q <= MaxPlayers; ++q) {
+                assert(!ShipMissed(q, player, slot, ship.LocX, ship.LocY, {}));
+            }
             break;
         }
         found = false;
@@ -303,6 +365,8 @@ void MoveShip(int player, int slot, bool& combatHappened) {
     // Only a ship standing on a hole has anything to do with the holes.
     if (PassOccupancy.HolesAt(ship.LocX, ship.LocY) > 0) {
         CheckHoles(player, slot);
+    } else {
+        assert(!HoleOn(ship.LocX, ship.LocY));
     }
     // The ship is counted where it ended up, for the ships after it; a popup
     // of the hole check may have let the player load another game.

@@ -9,6 +9,7 @@
 #include "ships/stats.h"
 
 #include <array>
+#include <cassert>
 #include <cstdlib>
 
 namespace {
@@ -223,8 +224,29 @@ void TorpedoHit(int q, int k, int ring, int x, int y, int dx, int dy) {
     view.HitFlash(flashX, flashY);
 }
 
+#ifndef NDEBUG
+// A live ship on the square that the blast did not list (debug builds check).
+bool BlastMissed(const BlastReach& reach, int x, int y) {
+    for (int q = 1; q <= PlayersInPlay(); ++q) {
+        for (int k = 1; k <= MaxShips; ++k) {
+            const ShipRecord& ship = ShipOf(q, k);
+            bool listed = false;
+            for (int n = 0; n < reach.Count; ++n) {
+                const BlastReach::Entry& e = reach.Entries[static_cast<std::size_t>(n)];
+                listed = listed || (e.Player == q && e.Slot == k);
+            }
+            if (ship.InUse && Same(ship.LocX, ship.LocY, x, y) && !listed) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+#endif
+
 // TorpedoHitAt over the listed ships only: the same ships in the same order.
 int TorpedoHitAmong(const BlastReach& reach, int ring, int x, int y, int dx, int dy) {
+    assert(!BlastMissed(reach, x + dx, y + dy));
     int lastHit = 0;
     for (int n = 0; n < reach.Count; ++n) {
         const auto [q, k] = reach.Entries[static_cast<std::size_t>(n)];
