@@ -46,7 +46,7 @@ struct SupplyStars {
 thread_local SupplyStars PassSupply;
 
 void MakePassTables(int player) {
-    PassOccupancy.Rebuild();
+    PassOccupancy.Refresh();
     PassSupply.Count = 0;
     for (int s = 1; s <= MaxStars; ++s) {
         if (Game.Stars[s].Supply > 0) {

@@ -42,6 +42,7 @@ void Occupancy::Rebuild() {
     rows_ = {};
     bands_ = {};
     outside_ = {};
+    counted_ = {};
     for (int q = 1; q <= MaxPlayers; ++q) {
         for (int k = 1; k <= MaxShips; ++k) {
             const ShipRecord& ship = Game.Players[q].Ships[k];
@@ -50,11 +51,41 @@ void Occupancy::Rebuild() {
             }
         }
     }
+    std::size_t n = 0;
     for (const StarRecord& star : Game.Stars) {
         CountOne(Fresh(IndexOf(star.StarX, star.StarY)).Stars);
+        fixed_[n++] = {star.StarX, star.StarY};
     }
     for (const HoleRecord& hole : Game.Holes) {
         CountOne(Fresh(IndexOf(hole.LocX, hole.LocY)).Holes);
+        fixed_[n++] = {hole.LocX, hole.LocY};
+    }
+    added_ = 0;
+    built_ = true;
+}
+
+void Occupancy::Refresh() {
+    std::size_t n = 0;
+    bool moved = false;
+    for (const StarRecord& star : Game.Stars) {
+        moved = moved || fixed_[n++] != std::array<std::int16_t, 2>{star.StarX, star.StarY};
+    }
+    for (const HoleRecord& hole : Game.Holes) {
+        moved = moved || fixed_[n++] != std::array<std::int16_t, 2>{hole.LocX, hole.LocY};
+    }
+    if (!built_ || moved || added_ > StaleLimit) {
+        Rebuild();
+        return;
+    }
+    for (int q = 1; q <= MaxPlayers; ++q) {
+        for (int k = 1; k <= MaxShips; ++k) {
+            const ShipRecord& ship = Game.Players[q].Ships[k];
+            const Counted& c =
+                counted_[static_cast<std::size_t>(q - 1)][static_cast<std::size_t>(k)];
+            if (ship.InUse && !(c.Live && c.X == ship.LocX && c.Y == ship.LocY)) {
+                AddShip(q, k, ship.LocX, ship.LocY);
+            }
+        }
     }
 }
 
@@ -71,6 +102,9 @@ void Occupancy::AddShip(int player, int slot, int x, int y) {
         square.LastSlot[q] = std::max(square.LastSlot[q], k);
     }
     CountOne(square.Ships[q]);
+    counted_[q][static_cast<std::size_t>(slot)] = {true, static_cast<std::int16_t>(x),
+                                                   static_cast<std::int16_t>(y)};
+    ++added_;
     if (index == Outside) {
         outside_[q] = true;
     } else {

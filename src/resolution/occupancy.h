@@ -7,8 +7,9 @@
 // Counts never go down while the table is in use: a ship that leaves a square
 // or is destroyed stays counted there. Such a stale count costs a scan, never
 // a result. What must not be missed is a ship coming to a square: the movement
-// step adds each moved ship where it ends, and counts afresh whenever the
-// records may have been replaced (a game loaded from the options menu).
+// step adds each moved ship where it ends, and before each pass (and whenever
+// the records may have been replaced, by a game loaded from the options menu)
+// the table compares every slot, star and hole with what it counted.
 #pragma once
 
 #include "core/state.h"
@@ -21,6 +22,10 @@ class Occupancy {
     // Forgets every count and counts the live ships of all four records, the
     // stars and the holes where they stand now.
     void Rebuild();
+    // The same in effect, cheaper: every live ship not counted where it stands
+    // now is added there. Counted afresh when a star or hole has moved (a new
+    // galaxy) or when so many ships were added that stale counts pile up.
+    void Refresh();
     // Ship slot of the player has come to (x, y).
     void AddShip(int player, int slot, int x, int y);
 
@@ -79,4 +84,17 @@ class Occupancy {
     std::array<std::array<Row, Side>, MaxPlayers> rows_{};
     std::array<std::array<Row, (Side >> BandShift)>, MaxPlayers> bands_{};
     std::array<bool, MaxPlayers> outside_{};
+
+    // Where each slot was last counted, and what was counted for the stars
+    // and holes; ships added since the last full count.
+    struct Counted {
+        bool Live = false;
+        std::int16_t X = 0;
+        std::int16_t Y = 0;
+    };
+    static constexpr int StaleLimit = 128;
+    std::array<std::array<Counted, MaxShips + 1>, MaxPlayers> counted_{};
+    std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
+    int added_ = 0;
+    bool built_ = false;
 };

@@ -96,6 +96,41 @@ TEST_F(OccupancyTest, ShipsNearAPointAreSeenForThePlayersAskedAbout) {
     EXPECT_EQ(near.Last, 60);
 }
 
+// A refresh trusts nothing about what happened since the last count: every
+// slot is compared with where it was counted.
+TEST_F(OccupancyTest, ARefreshCountsWhateverChangedInTheRecords) {
+    static Occupancy table;
+    AddShip(1, 5, "", 0, 0);
+    AddShip(2, 7, "", 10, 10);
+    PlaceStar(3, 20, 20, 0);
+    table.Rebuild();
+
+    Game.Players[1].Ships[5].LocX = 3; // moved behind the table's back
+    AddShip(3, 1, "", -7, 7);          // a new ship
+    Game.Players[2].Ships[7].InUse = false;
+    table.Refresh();
+    EXPECT_EQ(table.ShipsAt(1, 3, 0).Count, 1);
+    EXPECT_EQ(table.ShipsAt(3, -7, 7).Count, 1);
+    EXPECT_EQ(table.ShipsAt(1, 0, 0).Count, 1); // stale counts stay: they only cost a scan
+    EXPECT_EQ(table.ShipsAt(2, 10, 10).Count, 1);
+
+    // A star that moved means another galaxy: everything is counted afresh.
+    PlaceStar(3, 21, 20, 0);
+    table.Refresh();
+    EXPECT_EQ(table.StarsAt(21, 20), 1);
+    EXPECT_EQ(table.StarsAt(20, 20), 0);
+    EXPECT_EQ(table.ShipsAt(1, 0, 0).Count, 0);
+    EXPECT_EQ(table.ShipsAt(2, 10, 10).Count, 0);
+
+    // So many ships added that stale counts would pile up: counted afresh too.
+    for (int n = 0; n < 200; ++n) {
+        table.AddShip(4, 1, 50, 50);
+    }
+    table.Refresh();
+    EXPECT_EQ(table.ShipsAt(4, 50, 50).Count, 0);
+    EXPECT_EQ(table.ShipsAt(1, 3, 0).Count, 1);
+}
+
 // A rebuild moves a stamp on instead of clearing the table; when the stamp
 // comes round again, old counts must not come back to life.
 TEST_F(OccupancyTest, CountsDoNotReturnWhenTheStampComesRound) {
