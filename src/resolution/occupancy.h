@@ -1,8 +1,8 @@
 // Where the live ships, the stars and the holes stand, counted per map square,
-// for one movement pass. The counts only ever answer "could a scan of the records find
-// anything here?": a square counted 0 holds nothing, so the scan can be
-// skipped; any other count sends the caller to the full scan, which decides as
-// the rules do, in their order and with their draws.
+// for the movement passes. The counts only ever answer "could a scan of the
+// records find anything here?": a square counted 0 holds nothing, so the scan
+// can be skipped; any other count sends the caller to the full scan, which
+// decides as the rules do, in their order and with their draws.
 //
 // Counts never go down while the table is in use: a ship that leaves a square
 // or is destroyed stays counted there. Such a stale count costs a scan, never
@@ -42,7 +42,7 @@ class Occupancy {
     int ShipsAndStarsAt(int x, int y) const;
     // Stars counted on the square.
     int StarsAt(int x, int y) const;
-    // Holes on the square (they never move, so this count is exact).
+    // Holes on the square (they never move in play, so this count is exact).
     int HolesAt(int x, int y) const;
     // The player's ships counted within reach of (x, y) on both axes, as
     // ShipsAt for all those squares together.
