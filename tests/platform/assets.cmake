@@ -10,7 +10,7 @@ target_compile_definitions(assets_tests PRIVATE VARGOLEX_BUILD_DATA="${VARGOLEX_
 # The real game in a window on a private X server.
 vargolex_add_test(assets_window_tests LABELS window
   SOURCES assets_window_test.cpp assets_support.cpp
-  LIBS vargolex_platform vargolex_pngread)
+  LIBS vargolex_platform vargolex_pngread vargolex_windowsupport)
 add_dependencies(assets_window_tests vargolex vargolex-read vargolex_data)
 target_compile_definitions(assets_window_tests PRIVATE
   VARGOLEX_BUILD_DATA="${VARGOLEX_DATA_OUTPUT}" VARGOLEX_GAME_BINARY="$<TARGET_FILE:vargolex>")

@@ -7,175 +7,27 @@
 #include "files/files.h"
 #include "platform/assets.h"
 #include "platform/headless.h"
-#include "platform/png_read.h"
 #include "setup/savegame.h"
 #include "setup/setupscreen.h"
 #include "support/fixtures.h"
+#include "support/png_read.h"
+#include "support/xserver.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
+#include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        if (access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
-pid_t Spawn(std::vector<std::string> args, posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-// Waits for a child; its exit code, or -1 when it did not exit by itself.
-int Reap(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// xdotool with a time limit; true when it succeeded.
-bool Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), {"timeout", "20", "xdotool"});
-    const pid_t pid = Spawn(std::move(args));
-    return pid > 0 && Reap(pid) == 0;
-}
-
-std::string XdotoolOutput(std::vector<std::string> args, const fs::path& file) {
-    args.insert(args.begin(), {"timeout", "20", "xdotool"});
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const pid_t pid = Spawn(std::move(args), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid < 0 || Reap(pid) != 0) {
-        return {};
-    }
-    std::string text;
-    for (unsigned char c : ReadBytes(file)) {
-        if (c != '\n') {
-            text += static_cast<char>(c);
-        }
-    }
-    return text;
-}
-
-// An X server of our own on a display it picks itself.
-class PrivateXServer {
-  public:
-    bool Start() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                     &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        display_ = ":" + number;
-        return pid_ > 0 && !number.empty();
-    }
-    const std::string& Display() const { return display_; }
-    ~PrivateXServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            Reap(pid_);
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-// The game as a child process, killed if the test gives up on it.
-class GameProcess {
-  public:
-    bool Start(const fs::path& folder) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_ = Spawn({VARGOLEX_BINARY, "--seed", "5", "--scale", "1", "--savedir",
-                      (folder / "saves").string()},
-                     &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid_ > 0;
-    }
-    // The exit code once the game has ended by itself within the time, else -1.
-    int WaitForExit(std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            const pid_t done = waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return -1;
-    }
-    bool Running() {
-        int status = 0;
-        return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
-    }
-    ~GameProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            Reap(pid_);
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
-
-class GameWindowTest : public ::testing::Test {
+class GameWindowTest : public XServerTest {
   protected:
     // F12 in the game writes the next numbered screenshot into its folder.
     bool Screenshot(PngPicture& picture) {
@@ -257,19 +109,13 @@ class GameWindowTest : public ::testing::Test {
 };
 
 TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) {
-        GTEST_SKIP() << "Xvfb and xdotool are needed (Debian packages xvfb, xdotool)";
-    }
     const std::vector<std::uint32_t> expectedPage = ExpectedSetupPage();
 
-    PrivateXServer server;
-    ASSERT_TRUE(server.Start()) << "cannot start Xvfb";
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    GameProcess game;
-    ASSERT_TRUE(game.Start(dir_.Path()));
-    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"},
-                            dir_ / "window.txt");
+    ChildProcess game;
+    ASSERT_TRUE(game.Start(
+        {VARGOLEX_BINARY, "--seed", "5", "--scale", "1", "--savedir", (dir_ / "saves").string()},
+        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
+    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
     ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
     ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window_}));
 

@@ -1,0 +1,285 @@
+#include "support/xserver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// xdotool's own limit, and ours on top should `timeout` itself get stuck.
+constexpr const char* XdotoolSeconds = "20";
+constexpr std::chrono::milliseconds XdotoolLimit = 25s;
+// How long Xvfb may take to report its display, and to stop.
+constexpr std::chrono::milliseconds XServerStartLimit = 20s;
+constexpr std::chrono::milliseconds XServerStopLimit = 10s;
+
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> TimedXdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), {"timeout", XdotoolSeconds, "xdotool"});
+    return args;
+}
+
+// Reads from a child's pipe until the end of its output, or only up to the
+// first line break; false when the deadline passed first.
+bool ReadFromChild(int fd, Clock::time_point deadline, bool oneLine, std::string& text) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left <= 0ms) {
+            return false;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled == 0) {
+            return false;
+        }
+        if (polled < 0) {
+            return true; // nothing more to be had from it
+        }
+        char chunk[256];
+        const ssize_t got = read(fd, chunk, oneLine ? 1 : sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return true; // the child closed its end
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (oneLine && text.back() == '\n') {
+            text.pop_back();
+            return true;
+        }
+    }
+}
+
+} // namespace
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string file = dirs.substr(start, end - start) + "/" + program;
+        if (access(file.c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+pid_t Spawn(std::vector<std::string> args, const posix_spawn_file_actions_t* actions) {
+    if (args.empty()) {
+        return -1;
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+int Reap(pid_t pid) {
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, 0) == pid) {
+            return ExitCode(status);
+        }
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return ExitCode(status);
+        }
+        if (done < 0 && errno != EINTR) {
+            return -1; // not (or no longer) our child: nothing to kill
+        }
+        if (Clock::now() >= end) {
+            break;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    kill(pid, SIGKILL);
+    Reap(pid);
+    return -1;
+}
+
+bool RunCommand(std::vector<std::string> args, std::chrono::milliseconds limit) {
+    const pid_t pid = Spawn(std::move(args));
+    return pid > 0 && WaitFor(pid, limit) == 0;
+}
+
+bool Xdotool(std::vector<std::string> args) {
+    return RunCommand(TimedXdotool(std::move(args)), XdotoolLimit);
+}
+
+std::string XdotoolOutput(std::vector<std::string> args) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    const pid_t pid = Spawn(TimedXdotool(std::move(args)), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string output;
+    if (pid > 0) {
+        ReadFromChild(fds[0], Clock::now() + XdotoolLimit, false, output);
+    }
+    close(fds[0]);
+    if (pid < 0 || WaitFor(pid, XdotoolLimit) != 0) {
+        return {};
+    }
+    std::erase(output, '\n');
+    return output;
+}
+
+bool PrivateXServer::Start(std::string& error) {
+    int fds[2];
+    // Close-on-exec, so no other child keeps the pipe open; the server gets
+    // its end as descriptor 3 all the same.
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error = "no pipe";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                 &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (pid_ < 0) {
+        close(fds[0]);
+        error = "cannot start Xvfb";
+        return false;
+    }
+    std::string number;
+    const bool inTime = ReadFromChild(fds[0], Clock::now() + XServerStartLimit, true, number);
+    close(fds[0]);
+    if (!inTime) {
+        error = "Xvfb did not report its display in time";
+        return false;
+    }
+    if (number.empty()) {
+        error = "Xvfb did not report its display";
+        return false;
+    }
+    display_ = ":" + number;
+    return true;
+}
+
+PrivateXServer::~PrivateXServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        WaitFor(pid_, XServerStopLimit);
+    }
+}
+
+bool ChildProcess::Start(std::vector<std::string> args, const ChildSetup& setup) {
+    if (pid_ > 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!setup.Folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, setup.Folder.c_str());
+    }
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC;
+    if (!setup.Stdout.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, setup.Stdout.c_str(), flags, 0644);
+    }
+    if (!setup.Stderr.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 2, setup.Stderr.c_str(), flags, 0644);
+    }
+    pid_ = Spawn(std::move(args), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ended_ = false;
+    exitCode_ = -1;
+    return pid_ > 0;
+}
+
+bool ChildProcess::Ended() {
+    if (ended_ || pid_ <= 0) {
+        return true;
+    }
+    int status = 0;
+    pid_t done = 0;
+    do {
+        done = waitpid(pid_, &status, WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    if (done == 0) {
+        return false;
+    }
+    // Its status, or gone without one: either way it is not ours to kill.
+    ended_ = true;
+    exitCode_ = done == pid_ ? ExitCode(status) : -1;
+    return true;
+}
+
+bool ChildProcess::Running() {
+    return !Ended();
+}
+
+int ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (!Ended()) {
+        if (Clock::now() >= end) {
+            return -1;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return exitCode_;
+}
+
+void ChildProcess::Signal(int signal) {
+    if (!Ended()) {
+        kill(pid_, signal);
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    if (!Ended()) {
+        kill(pid_, SIGKILL);
+        Reap(pid_);
+    }
+}
+
+void XServerTest::SetUp() {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+        GTEST_SKIP() << "Xvfb and xdotool are needed (Debian packages xvfb, xdotool)";
+    }
+    std::string error;
+    ASSERT_TRUE(server_.Start(error)) << error;
+    setenv("DISPLAY", server_.Display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
