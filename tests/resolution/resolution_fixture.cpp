@@ -2,7 +2,7 @@
 
 #include "resolution/movement.h"
 #include "resolution/ordnance.h"
-#include "ships/stats.h"
+#include "support/fleet.h"
 
 void ResolutionTest::SetUp() {
     GameTest::SetUp();
@@ -21,23 +21,13 @@ void ResolutionTest::SetUp() {
 }
 
 ShipRecord& ResolutionTest::AddShip(int player, int slot, std::string_view pods, int x, int y) {
-    ShipRecord& ship = Game.Players[player].Ships[slot];
-    ship = ShipRecord{};
-    ship.InUse = true;
-    ship.Pods = pods;
-    ship.LocX = static_cast<std::int16_t>(x);
-    ship.LocY = static_cast<std::int16_t>(y);
-    ship.DestX = ship.LocX;
-    ship.DestY = ship.LocY;
-    ship.Armor = MaxArmor(ship.Pods);
+    ShipRecord& ship = PutShip(player, slot, pods, x, y);
     ship.Name = "Test";
     return ship;
 }
 
 ShipRecord& ResolutionTest::AddBase(int player, int slot, int x, int y) {
-    ShipRecord& base = AddShip(player, slot, "SS", x, y);
-    base.IsStarBase = true;
-    base.Armor = Game.Settings.BaseHitPoints;
+    ShipRecord& base = PutStarBase(player, slot, x, y);
     base.Name = "StarBase #1";
     return base;
 }
