@@ -120,16 +120,23 @@ bool MineTriggered(const OrdnanceRecord& mine, int owner, int mover) {
     return false;
 }
 
-void ExplodeMine(OrdnanceRecord& mine, bool& combatHappened) {
+// How every mine and torpedo explosion opens: the zoomed map around the
+// point, the blast picture at the map's centre and the blast sound.
+void ShowExplosionAt(int x, int y, bool& combatHappened) {
     BattleView& view = CurrentBattleView();
-    const int x = mine.LocX;
-    const int y = mine.LocY;
     view.HideMouse();
     combatHappened = true;
     view.ShowFightAt(x, y);
     view.ShowWorking();
     view.Blast(164, 164);
     PlayEffect(3);
+}
+
+void ExplodeMine(OrdnanceRecord& mine, bool& combatHappened) {
+    BattleView& view = CurrentBattleView();
+    const int x = mine.LocX;
+    const int y = mine.LocY;
+    ShowExplosionAt(x, y, combatHappened);
     for (int q = 1; q <= PlayersInPlay(); ++q) {
         for (int k = 1; k <= MaxShips; ++k) {
             const ShipRecord& ship = ShipOf(q, k);
@@ -265,12 +272,7 @@ void DetonateTorpedo(OrdnanceRecord& torpedo, bool& combatHappened) {
     BattleView& view = CurrentBattleView();
     const int x = torpedo.LocX;
     const int y = torpedo.LocY;
-    view.HideMouse();
-    combatHappened = true;
-    view.ShowFightAt(x, y);
-    view.ShowWorking();
-    view.Blast(164, 164);
-    PlayEffect(3);
+    ShowExplosionAt(x, y, combatHappened);
     BlastReach reach;
     ListShipsInReach(x, y, reach);
     TorpedoHitAmong(reach, 0, x, y, 0, 0);
