@@ -14,6 +14,8 @@
 #include <cassert>
 #include <cstdlib>
 #include <limits>
+#include <ranges>
+#include <span>
 
 namespace {
 
@@ -114,26 +116,34 @@ bool SupplyMissed() {
 }
 #endif
 
+// The player's starbase nearest to (x, y) among the given slots, visited in
+// their order; only a strictly smaller distance replaces the best, so the
+// first slot wins a tie. 0 when none of them is a starbase.
+template <typename Slots> int NearestBaseAmong(int player, int x, int y, const Slots& slots) {
+    int best = 0;
+    int bestDistance = 10000;
+    for (const int k : slots) {
+        const ShipRecord& ship = ShipOf(player, k);
+        if (!ship.InUse || !ship.IsStarBase) {
+            continue;
+        }
+        const int d = AxisDistance(ship.LocX, ship.LocY, x, y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
 // NearestStarBase of the moving player, over its starbase slots only: the
 // same slots in the same order, so the same answer.
 int NearestPassBase(int player, int x, int y) {
     if (player != PassBases.Player) {
         return NearestStarBase(player, x, y);
     }
-    int best = 0;
-    int bestDistance = 10000;
-    for (int n = 0; n < PassBases.Count; ++n) {
-        const int k = PassBases.Slots[static_cast<std::size_t>(n)];
-        const ShipRecord& ship = ShipOf(player, k);
-        if (!ship.InUse || !ship.IsStarBase) {
-            continue;
-        }
-        int d = AxisDistance(ship.LocX, ship.LocY, x, y);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = k;
-        }
-    }
+    const int best = NearestBaseAmong(
+        player, x, y, std::span(PassBases.Slots.data(), static_cast<std::size_t>(PassBases.Count)));
     assert(best == NearestStarBase(player, x, y));
     return best;
 }
@@ -420,20 +430,7 @@ int FlotillaSpeed(int player, int slot, int flotilla) {
 }
 
 int NearestStarBase(int player, int x, int y) {
-    int best = 0;
-    int bestDistance = 10000;
-    for (int k = 1; k <= MaxShips; ++k) {
-        const ShipRecord& ship = ShipOf(player, k);
-        if (!ship.InUse || !ship.IsStarBase) {
-            continue;
-        }
-        int d = AxisDistance(ship.LocX, ship.LocY, x, y);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = k;
-        }
-    }
-    return best;
+    return NearestBaseAmong(player, x, y, std::views::iota(1, MaxShips + 1));
 }
 
 int StarAt(int x, int y) {
