@@ -14,7 +14,6 @@
 #include <cassert>
 #include <cstdlib>
 #include <limits>
-#include <ranges>
 #include <span>
 
 namespace {
@@ -115,6 +114,15 @@ bool SupplyMissed() {
     return false;
 }
 #endif
+
+// Slots 1..100 in their order.
+constexpr std::array<int, MaxShips> AllShipSlots = [] {
+    std::array<int, MaxShips> slots{};
+    for (int k = 1; k <= MaxShips; ++k) {
+        slots[static_cast<std::size_t>(k - 1)] = k;
+    }
+    return slots;
+}();
 
 // The player's starbase nearest to (x, y) among the given slots, visited in
 // their order; only a strictly smaller distance replaces the best, so the
@@ -430,7 +438,7 @@ int FlotillaSpeed(int player, int slot, int flotilla) {
 }
 
 int NearestStarBase(int player, int x, int y) {
-    return NearestBaseAmong(player, x, y, std::views::iota(1, MaxShips + 1));
+    return NearestBaseAmong(player, x, y, AllShipSlots);
 }
 
 int StarAt(int x, int y) {
