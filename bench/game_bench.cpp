@@ -1,14 +1,14 @@
 // The cost of play with no screen: a whole computer-only game, one player's
 // resolution in a crowded mid-game, and the generation of a galaxy.
-#include "computer/computer.h"
-#include "core/random.h"
-#include "core/simulate.h"
-#include "core/turncycle.h"
-#include "core/victory.h"
-#include "resolution/movement.h"
-#include "resolution/ordnance.h"
-#include "setup/generation.h"
-#include "ships/fleet.h"
+#include "rules/computer/computer.h"
+#include "rules/core/random.h"
+#include "rules/core/turncycle.h"
+#include "rules/core/victory.h"
+#include "rules/galaxy/generation.h"
+#include "rules/resolution/movement.h"
+#include "rules/resolution/ordnance.h"
+#include "rules/ships/fleet.h"
+#include "tools/simulate.h"
 
 #include <benchmark/benchmark.h>
 

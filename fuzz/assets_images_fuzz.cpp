@@ -1,9 +1,9 @@
 // Any bytes as "VARGOLEX.BMG": refused with a reason, or every image block
 // has exactly the size its header gives, and the graphics library puts each
 // one anywhere on the screen (edges and beyond) without going astray.
-#include "platform/assets.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "screens/assets/assets.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // Any bytes as "LOGO.DAT": refused with a reason, or a logo whose pixels are
 // all there; drawn at points chosen from the input, it stays on the screen.
-#include "platform/assets.h"
 #include "platform/headless.h"
-#include "platform/title.h"
+#include "screens/assets/assets.h"
+#include "screens/startup/title.h"
 
 #include <cstdlib>
 

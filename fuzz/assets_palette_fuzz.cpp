@@ -1,6 +1,6 @@
 // Any bytes as "VARGOLEX.PAL": refused with a reason and the palette left as
 // it was, or 256 entries all within 0..63.
-#include "platform/assets.h"
+#include "screens/assets/assets.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Any bytes as "VARGOLEX.SCN": only a file of exactly 64768 bytes is taken,
 // giving 64000 pixels and six-bit colours.
-#include "platform/assets.h"
+#include "screens/assets/assets.h"
 
 #include <cstdlib>
 

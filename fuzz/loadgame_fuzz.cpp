@@ -1,6 +1,6 @@
 // Any bytes at all: the loader either refuses them, leaving the state as it
 // was, or takes them, and then saving gives the very same bytes back.
-#include "setup/savegame.h"
+#include "rules/core/savegame.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,14 +1,14 @@
 // vargolex: the game, and the tools for players that share its rules.
-#include "core/console.h"
-#include "core/random.h"
-#include "core/simulate.h"
-#include "files/files.h"
-#include "platform/sdl_machine.h"
-#include "platform/startup.h"
+#include "platform/sdl/sdl_machine.h"
 #include "platform/testcard.h"
-#include "setup/inspect.h"
-#include "setup/setupscreen.h"
-#include "ui/text.h"
+#include "rules/core/console.h"
+#include "rules/core/random.h"
+#include "rules/core/text.h"
+#include "rules/files/files.h"
+#include "screens/setup/setupscreen.h"
+#include "screens/startup/startup.h"
+#include "tools/inspect.h"
+#include "tools/simulate.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,10 +1,10 @@
 // The test card: a known picture for checking a display or a backend.
 #include "platform/testcard.h"
 
-#include "core/console.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,7 +88,7 @@ void DrawTestCard() {
 
 int RunTestCard() {
     if (!SetVideoMode(VideoMode::Ega640x480)) {
-        ConsoleError("vargolex: " + VideoError());
+        std::fprintf(stderr, "vargolex: %s\n", VideoError().c_str());
         return 1;
     }
     DrawTestCard();

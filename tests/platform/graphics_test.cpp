@@ -1,5 +1,5 @@
 // The graphics library, pixel by pixel.
-#include "platform/headless_fixture.h"
+#include "support/headless_fixture.h"
 
 #include <random>
 #include <set>

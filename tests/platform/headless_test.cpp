@@ -1,7 +1,7 @@
 // The headless machine: scripted input, the virtual clock, logs and captures;
 // and the shared machine behaviour it exposes (BIOS keys, mouse driver).
-#include "platform/headless_fixture.h"
 #include "support/fixtures.h"
+#include "support/headless_fixture.h"
 #include "support/png_read.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 // card is shown, F12 writes its screenshot, the pointer is followed, Esc
 // leaves. Needs the Debian packages xvfb and xdotool.
 #include "platform/headless.h"
-#include "platform/sdl_machine.h"
+#include "platform/sdl/sdl_machine.h"
 #include "platform/testcard.h"
 #include "support/fixtures.h"
 #include "support/png_read.h"

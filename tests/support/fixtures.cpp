@@ -1,8 +1,8 @@
 #include "support/fixtures.h"
 
-#include "core/console.h"
-#include "core/random.h"
-#include "core/state.h"
+#include "rules/core/console.h"
+#include "rules/core/random.h"
+#include "rules/core/state.h"
 
 #include <atomic>
 #include <fstream>

@@ -2,8 +2,8 @@
 // a position by hand.
 #pragma once
 
-#include "core/state.h"
-#include "ships/stats.h"
+#include "rules/core/state.h"
+#include "rules/ships/stats.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 // vargolex-read: the instructions viewer the game runs with the manual's
 // file name, in a window of its own.
 #include "platform/machine.h"
-#include "platform/sdl_machine.h"
+#include "platform/sdl/sdl_machine.h"
 #include "viewer.h"
 
 #include <cstdio>

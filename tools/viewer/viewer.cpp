@@ -1,8 +1,8 @@
 #include "viewer.h"
 
-#include "files/files.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "rules/files/files.h"
 
 #include <algorithm>
 #include <cstdio>

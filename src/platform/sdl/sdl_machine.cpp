@@ -1,0 +1,716 @@
+// The SDL2 machine: window, scaling, keyboard and mouse translation, the
+// speaker as a square wave, screenshots.
+#include "platform/sdl/sdl_machine.h"
+
+#include "platform/screenshot.h"
+#include "platform/speaker.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The backend's own notes (no sound, a screenshot written) go to standard
+// error, like every other port message.
+void PortNote(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// ---- the mouse cursor: the driver's arrow, B black, W white ----
+constexpr int CursorWidth = 12;
+constexpr int CursorHeight = 19;
+constexpr std::array<const char*, CursorHeight> CursorArt = {
+    "B...........", "BB..........", "BWB.........", "BWWB........", "BWWWB.......",
+    "BWWWWB......", "BWWWWWB.....", "BWWWWWWB....", "BWWWWWWWB...", "BWWWWWWWWB..",
+    "BWWWWWBBBBB.", "BWWBWWB.....", "BWB.BWWB....", "BB..BWWB....", "B....BWWB...",
+    ".....BWWB...", "......BWWB..", "......BWWB..", ".......BB...",
+};
+
+// ---- the speaker ----
+
+// The audio device, fed by the square-wave synthesiser.
+class Speaker {
+  public:
+    bool Open(std::string& error) {
+        SDL_AudioSpec want{};
+        want.freq = 48000;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = &Speaker::Callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (device_ == 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        synth_ = std::make_unique<SquareWaveSynth>(have.freq, have.samples);
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    void Close() {
+        if (device_ != 0) {
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+        }
+    }
+
+    ~Speaker() { Close(); }
+
+    void Set(std::int64_t micros, int hz) {
+        if (device_ != 0) {
+            synth_->Change(micros, hz);
+        }
+    }
+
+    static std::int64_t Now() {
+        static const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 count = SDL_GetPerformanceCounter();
+        return static_cast<std::int64_t>(count / frequency * 1'000'000 +
+                                         (count % frequency) * 1'000'000 / frequency);
+    }
+
+  private:
+    static void Callback(void* userdata, Uint8* stream, int length) {
+        static_cast<Speaker*>(userdata)->synth_->Render(
+            reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)), Now());
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    std::unique_ptr<SquareWaveSynth> synth_;
+};
+
+// ---- the keyboard: SDL keys to BIOS codes ----
+
+struct BiosKey {
+    std::uint8_t Ascii;
+    std::uint8_t Scan;
+};
+
+// Keys that are not text: control keys and the extended keys (ascii 0).
+bool TranslateKey(const SDL_Keysym& key, BiosKey& out) {
+    const SDL_Keycode sym = key.sym;
+    const bool numLock = (key.mod & KMOD_NUM) != 0;
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        out = {13, 28};
+        return true;
+    case SDLK_ESCAPE:
+        out = {27, 1};
+        return true;
+    case SDLK_BACKSPACE:
+        out = {8, 14};
+        return true;
+    case SDLK_TAB:
+        out = {9, 15};
+        return true;
+    default:
+        break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+        out = {0, static_cast<std::uint8_t>(ScanCode::F1 + (sym - SDLK_F1))};
+        return true;
+    }
+    struct Extended {
+        SDL_Keycode Sym;
+        SDL_Keycode Keypad;
+        std::uint8_t Scan;
+    };
+    static constexpr Extended Keys[] = {
+        {SDLK_HOME, SDLK_KP_7, ScanCode::Home},     {SDLK_UP, SDLK_KP_8, ScanCode::Up},
+        {SDLK_PAGEUP, SDLK_KP_9, ScanCode::PageUp}, {SDLK_LEFT, SDLK_KP_4, ScanCode::Left},
+        {SDLK_RIGHT, SDLK_KP_6, ScanCode::Right},   {SDLK_END, SDLK_KP_1, ScanCode::End},
+        {SDLK_DOWN, SDLK_KP_2, ScanCode::Down},     {SDLK_PAGEDOWN, SDLK_KP_3, ScanCode::PageDown},
+        {SDLK_INSERT, SDLK_KP_0, ScanCode::Insert}, {SDLK_DELETE, SDLK_KP_PERIOD, ScanCode::Delete},
+    };
+    for (const Extended& e : Keys) {
+        if (sym == e.Sym || (sym == e.Keypad && !numLock)) {
+            out = {0, e.Scan};
+            return true;
+        }
+    }
+    // Ctrl with a letter: codes 1..26 (Ctrl-N 14, Ctrl-X 24).
+    if ((key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) == 0 && sym >= SDLK_a && sym <= SDLK_z) {
+        out = {static_cast<std::uint8_t>(sym - SDLK_a + 1), 0};
+        return true;
+    }
+    return false;
+}
+
+// ---- the machine ----
+
+class SdlMachine : public Machine {
+  public:
+    explicit SdlMachine(const SdlOptions& options) : options_(options) {}
+
+    ~SdlMachine() override { Shutdown(); }
+
+    bool Start(std::string& error) {
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start the display: ") + SDL_GetError();
+            return false;
+        }
+        started_ = true;
+        start_ = Speaker::Now();
+        if (!options_.NoSound) {
+            std::string audioError;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !speaker_.Open(audioError)) {
+                PortNote("vargolex: no sound (" +
+                         (audioError.empty() ? std::string(SDL_GetError()) : audioError) + ")");
+            }
+        }
+        return true;
+    }
+
+    void Shutdown() {
+        speaker_.Close();
+        if (stretch_ != nullptr) {
+            SDL_DestroyTexture(stretch_);
+            stretch_ = nullptr;
+        }
+        if (texture_ != nullptr) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
+        if (renderer_ != nullptr) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        if (started_) {
+            SDL_Quit();
+            started_ = false;
+        }
+    }
+
+    void Tone(int hz) override {
+        if (hz <= 0) {
+            NoTone();
+            return;
+        }
+        // The speaker's divisor limits it to 19 Hz .. about 20 kHz.
+        speaker_.Set(Speaker::Now(), std::clamp(hz, 19, 20000));
+    }
+
+    void NoTone() override { speaker_.Set(Speaker::Now(), 0); }
+
+  protected:
+    std::int64_t NowMicros() override { return Speaker::Now() - start_; }
+
+    void Pump() override {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            // The game reads the buttons' state, not their events: a press and
+            // its release that arrive together (a quick tap) would never be
+            // seen down. Each button change is therefore held for a moment
+            // before the next one is taken; later events wait behind it.
+            const bool button =
+                event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+            if (button && ButtonChangeHeld()) {
+                break;
+            }
+            SDL_PollEvent(&event);
+            Handle(event);
+            if (button) {
+                buttonHeldUntil_ = NowMicros() + ButtonHoldMicros;
+            }
+        }
+        if (NeedsPresent() && NowMicros() >= lastPresent_ + refreshMicros_) {
+            Present();
+        }
+    }
+
+    void Idle(std::int64_t untilMicros, bool) override {
+        std::int64_t now = NowMicros();
+        if (NeedsPresent() && now >= lastPresent_ + refreshMicros_) {
+            Present();
+        }
+        std::int64_t target = untilMicros;
+        if (NeedsPresent()) {
+            target = std::min(target, lastPresent_ + refreshMicros_);
+        }
+        now = NowMicros();
+        if (target > now) {
+            WaitEvent(target - now);
+        }
+        lastPoll_ = NowMicros(); // the sleep is not the game's work
+    }
+
+    void WaitForInput() override {
+        if (NeedsPresent()) {
+            const std::int64_t wait = lastPresent_ + refreshMicros_ - NowMicros();
+            if (wait > 0) {
+                WaitEvent(wait);
+            }
+            Present();
+        }
+        WaitEvent(100'000);
+    }
+
+    void Sleep(std::int64_t micros) override {
+        const std::int64_t deadline = NowMicros() + micros;
+        for (;;) {
+            Pump();
+            const std::int64_t left = deadline - NowMicros();
+            if (left <= 0) {
+                return;
+            }
+            if (left > 2000) {
+                // Wake for events (and presents) on the way, to stay responsive.
+                std::int64_t slice = left - 1000;
+                if (NeedsPresent()) {
+                    slice = std::min(slice, std::max<std::int64_t>(
+                                                lastPresent_ + refreshMicros_ - NowMicros(), 0));
+                }
+                WaitEvent(slice);
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(left));
+            }
+        }
+    }
+
+    bool OpenVideo(VideoMode mode, std::string& error) override {
+        if (mode == VideoMode::Text) {
+            if (window_ != nullptr) {
+                SDL_HideWindow(window_);
+                SDL_StopTextInput();
+            }
+            return true;
+        }
+        if (window_ == nullptr && !CreateWindow(error)) {
+            return false;
+        }
+        const int w = mode == VideoMode::Ega640x480 ? 640 : 320;
+        const int h = mode == VideoMode::Ega640x480 ? 480 : 200;
+        if (texture_ != nullptr) {
+            SDL_DestroyTexture(texture_);
+        }
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (texture_ == nullptr) {
+            error = std::string("cannot set the video mode: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        textureMode_ = mode;
+        if (stretch_ != nullptr) {
+            SDL_DestroyTexture(stretch_);
+            stretch_ = nullptr;
+        }
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        SDL_StartTextInput();
+        SDL_ShowCursor(SDL_DISABLE);
+        hidden_ = false;
+        return true;
+    }
+
+    void CursorMovedByGame() override {
+        if (window_ == nullptr || !focused_ || CurrentVideoMode() == VideoMode::Text) {
+            return;
+        }
+        // Take the host's pointer along so the next motion does not jump back.
+        const SDL_Rect dst = Destination();
+        int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+        SDL_GetWindowSize(window_, &windowW, &windowH);
+        SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+        if (outputW <= 0 || outputH <= 0 || dst.w <= 0 || dst.h <= 0) {
+            return;
+        }
+        const double px = dst.x + (MouseX() + 0.5) * dst.w / 640.0;
+        const double py = dst.y + (MouseY() + 0.5) * dst.h / 480.0;
+        SDL_WarpMouseInWindow(window_, static_cast<int>(px * windowW / outputW),
+                              static_cast<int>(py * windowH / outputH));
+    }
+
+    bool PollIsSpinning() override {
+        // A wait loop polls every few microseconds; more than this between
+        // two polls means the game is computing (the movement step, say).
+        const std::int64_t now = NowMicros();
+        const bool spinning = now - lastPoll_ < 100;
+        lastPoll_ = now;
+        return spinning;
+    }
+
+  private:
+    bool NeedsPresent() const {
+        return window_ != nullptr && !hidden_ && CurrentVideoMode() != VideoMode::Text &&
+               (FrameChanged() || CursorNews());
+    }
+
+    void WaitEvent(std::int64_t micros) {
+        if (ButtonChangeHeld()) {
+            // Events may be queued behind a held button change, so waiting for
+            // one would return at once: sleep out the hold instead.
+            micros = std::min(micros, buttonHeldUntil_ - NowMicros());
+            SDL_Delay(
+                static_cast<Uint32>(std::clamp<std::int64_t>((micros + 999) / 1000, 1, 1000)));
+            return;
+        }
+        const int ms = static_cast<int>(std::clamp<std::int64_t>((micros + 999) / 1000, 1, 1000));
+        SDL_WaitEventTimeout(nullptr, ms);
+    }
+
+    bool CreateWindow(std::string& error) {
+        int scale = options_.Scale;
+        SDL_Rect usable{0, 0, 1280, 960};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            usable = SDL_Rect{0, 0, 1280, 960};
+        }
+        if (scale <= 0) {
+            // The largest whole multiple that fits the desktop with room to spare.
+            scale = std::max(1, std::min((usable.w * 9 / 10) / 640, (usable.h * 9 / 10) / 480));
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+        if (options_.Fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        window_ = SDL_CreateWindow("Vargolex III", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   640 * scale, 480 * scale, flags);
+        if (window_ == nullptr) {
+            error = std::string("cannot open the window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 320, 240);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_ == nullptr) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (renderer_ == nullptr) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            return false;
+        }
+        SDL_DisplayMode display{};
+        if (SDL_GetWindowDisplayMode(window_, &display) == 0 && display.refresh_rate > 0) {
+            refreshMicros_ = 1'000'000 / display.refresh_rate;
+        }
+        return true;
+    }
+
+    // Where the picture goes in the renderer's output: the largest whole
+    // multiple that fits, centred with black borders; 320x200 shown at 4:3.
+    SDL_Rect Destination() const {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        const bool vga = textureMode_ == VideoMode::Vga320x200;
+        const int baseW = vga ? 320 : 640;
+        const int baseH = vga ? 240 : 480;
+        int w = 0, h = 0;
+        const int scale = std::min(outW / baseW, outH / baseH);
+        if (scale >= 1) {
+            w = baseW * scale;
+            h = baseH * scale;
+        } else {
+            // A window smaller than the picture: fit it, keeping the shape.
+            if (outW * baseH <= outH * baseW) {
+                w = outW;
+                h = outW * baseH / baseW;
+            } else {
+                h = outH;
+                w = outH * baseW / baseH;
+            }
+        }
+        return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
+    }
+
+    void DrawCursor(std::uint32_t* rgb, int pitch) const {
+        if (!MouseCursorVisible()) {
+            return;
+        }
+        const int w = FrameWidth();
+        const int h = FrameHeight();
+        // The driver's positions are 640x480 in either mode.
+        const int cx = MouseX() * w / 640;
+        const int cy = MouseY() * h / 480;
+        for (int row = 0; row < CursorHeight; ++row) {
+            for (int col = 0; col < CursorWidth; ++col) {
+                const char c = CursorArt[static_cast<std::size_t>(row)][col];
+                const int x = cx + col;
+                const int y = cy + row;
+                if (c == '.' || x >= w || y >= h) {
+                    continue;
+                }
+                rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
+                    static_cast<std::size_t>(x)] = c == 'W' ? 0xFFFFFFu : 0x000000u;
+            }
+        }
+    }
+
+    void Present() {
+        ClearFrameChanged();
+        ClearCursorNews();
+        lastPresent_ = NowMicros();
+        if (texture_ == nullptr || renderer_ == nullptr) {
+            return;
+        }
+        void* pixels = nullptr;
+        int pitchBytes = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0) {
+            return;
+        }
+        auto* rgb = static_cast<std::uint32_t*>(pixels);
+        RenderRgbInto(rgb, pitchBytes / 4);
+        DrawCursor(rgb, pitchBytes / 4);
+        SDL_UnlockTexture(texture_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect dst = Destination();
+        if (textureMode_ == VideoMode::Vga320x200) {
+            PresentStretched(dst);
+        } else {
+            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    // 320x200 at 4:3: each row 1.2 times as high as a column is wide. Scale up
+    // by whole multiples first (crisp), then squeeze the small rest smoothly,
+    // so every row comes out equally high.
+    void PresentStretched(const SDL_Rect& dst) {
+        const int kx = std::max(1, dst.w / 320);
+        const int ky = std::max(1, (dst.h + 199) / 200);
+        if (stretch_ == nullptr || stretchW_ != 320 * kx || stretchH_ != 200 * ky) {
+            if (stretch_ != nullptr) {
+                SDL_DestroyTexture(stretch_);
+            }
+            stretchW_ = 320 * kx;
+            stretchH_ = 200 * ky;
+            stretch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, stretchW_, stretchH_);
+            if (stretch_ != nullptr) {
+                SDL_SetTextureScaleMode(stretch_, SDL_ScaleModeLinear);
+            }
+        }
+        if (stretch_ == nullptr || SDL_SetRenderTarget(renderer_, stretch_) != 0) {
+            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+            return;
+        }
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, stretch_, nullptr, &dst);
+    }
+
+    void ToggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        MarkFrameChanged();
+    }
+
+    void MouseToScreen(int windowX, int windowY) {
+        if (window_ == nullptr || CurrentVideoMode() == VideoMode::Text) {
+            return;
+        }
+        int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+        SDL_GetWindowSize(window_, &windowW, &windowH);
+        SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+        const SDL_Rect dst = Destination();
+        if (windowW <= 0 || windowH <= 0 || dst.w <= 0 || dst.h <= 0) {
+            return;
+        }
+        const double px = static_cast<double>(windowX) * outputW / windowW;
+        const double py = static_cast<double>(windowY) * outputH / windowH;
+        const int x = static_cast<int>(std::floor((px - dst.x) * 640.0 / dst.w));
+        const int y = static_cast<int>(std::floor((py - dst.y) * 480.0 / dst.h));
+        SetMousePosition(x, y);
+    }
+
+    static int ButtonBit(Uint8 button) {
+        switch (button) {
+        case SDL_BUTTON_LEFT:
+            return MouseLeftButton;
+        case SDL_BUTTON_RIGHT:
+            return MouseRightButton;
+        case SDL_BUTTON_MIDDLE:
+            return MouseMiddleButton;
+        default:
+            return 0;
+        }
+    }
+
+    void Handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Keys released while we were away never reach us.
+                SDL_SetModState(KMOD_NONE);
+                SetMouseButtons(0);
+                focused_ = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                SDL_SetModState(KMOD_NONE);
+                focused_ = true;
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                hidden_ = true;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                hidden_ = false;
+                MarkFrameChanged();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            if ((key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0) || key.sym == SDLK_F11) {
+                if (event.key.repeat == 0) {
+                    ToggleFullscreen();
+                }
+                break;
+            }
+            if (key.sym == SDLK_F12) {
+                if (event.key.repeat == 0) {
+                    std::string error;
+                    const auto file = SaveScreenshot(*this, options_.ScreenshotFolder, error);
+                    if (file.empty()) {
+                        PortNote("vargolex: no screenshot: " + error);
+                    } else {
+                        PortNote("vargolex: screenshot " + file.string());
+                    }
+                }
+                break;
+            }
+            BiosKey bios{};
+            if (TranslateKey(key, bios)) {
+                PushKey(bios.Ascii, bios.Scan);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            if ((SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) != 0) {
+                break; // Alt and Ctrl combinations are not text
+            }
+            for (const char* p = event.text.text; *p != '\0'; ++p) {
+                const auto c = static_cast<unsigned char>(*p);
+                if (c >= 32 && c <= 126) {
+                    PushKey(c, 0);
+                }
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            MouseToScreen(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            MouseToScreen(event.button.x, event.button.y);
+            SetMouseButtons(MouseButtons() | ButtonBit(event.button.button));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            MouseToScreen(event.button.x, event.button.y);
+            SetMouseButtons(MouseButtons() & ~ButtonBit(event.button.button));
+            break;
+        case SDL_MOUSEWHEEL:
+            AddWheelSteps(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                          : event.wheel.y);
+            break;
+        default:
+            break;
+        }
+    }
+
+    [[noreturn]] void Quit() {
+        NoTone();
+        if (QuitHandler handler = CurrentQuitHandler()) {
+            handler();
+        }
+        Shutdown();
+        std::exit(0);
+    }
+
+    SdlOptions options_;
+    bool started_ = false;
+    std::int64_t start_ = 0;
+    Speaker speaker_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* stretch_ = nullptr;
+    int stretchW_ = 0;
+    int stretchH_ = 0;
+    VideoMode textureMode_ = VideoMode::Ega640x480;
+    std::int64_t lastPresent_ = -1'000'000;
+    std::int64_t refreshMicros_ = 16'667;
+    std::int64_t lastPoll_ = 0;
+    // How long a mouse button change stays visible before the next is taken.
+    static constexpr std::int64_t ButtonHoldMicros = 30'000;
+    std::int64_t buttonHeldUntil_ = 0;
+    bool ButtonChangeHeld() { return NowMicros() < buttonHeldUntil_; }
+    bool focused_ = true;
+    bool hidden_ = true;
+};
+
+} // namespace
+
+std::unique_ptr<Machine> CreateSdlMachine(const SdlOptions& options, std::string& error) {
+    auto machine = std::make_unique<SdlMachine>(options);
+    if (!machine->Start(error)) {
+        return nullptr;
+    }
+    return machine;
+}
+
+bool ParseSdlOptions(std::vector<std::string>& arguments, SdlOptions& options, std::string& error) {
+    SdlOptions parsed = options;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--nosound") {
+            parsed.NoSound = true;
+        } else if (a == "--fullscreen") {
+            parsed.Fullscreen = true;
+        } else if (a == "--scale" || a.rfind("--scale=", 0) == 0) {
+            std::string value;
+            if (a == "--scale") {
+                if (i + 1 >= arguments.size()) {
+                    error = "--scale needs a number from 1 to 16";
+                    return false;
+                }
+                value = arguments[++i];
+            } else {
+                value = a.substr(8);
+            }
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n < 1 || n > 16) {
+                error = "--scale needs a number from 1 to 16, not \"" + value + "\"";
+                return false;
+            }
+            parsed.Scale = static_cast<int>(n);
+        } else {
+            rest.push_back(a);
+        }
+    }
+    options = parsed;
+    arguments = std::move(rest);
+    return true;
+}

@@ -1,0 +1,417 @@
+#include "rules/computer/computer.h"
+
+#include "rules/computer/designs.h"
+#include "rules/core/random.h"
+#include "rules/core/state.h"
+#include "rules/resolution/battleview.h"
+#include "rules/resolution/movement.h"
+#include "rules/ships/construction.h"
+#include "rules/ships/fleet.h"
+#include "rules/ships/stats.h"
+
+#include <array>
+
+namespace {
+
+constexpr int RepairCost = 1500;
+constexpr int BasePatchCost = 500;
+constexpr int MaxTorpedoList = 40;
+
+bool IsLiveStarBase(const ShipRecord& ship) {
+    return ship.InUse && ship.IsStarBase;
+}
+
+// The warships' guard of a starbase: the weapon rating of every live ship of
+// its owner within 4 of it, the starbases themselves left out.
+int GuardOf(const PlayerRecord& owner, const ShipRecord& base) {
+    int guard = 0;
+    for (const ShipRecord& ship : owner.Ships) {
+        if (ship.InUse && !ship.IsStarBase &&
+            WithinReach(ship.LocX, ship.LocY, base.LocX, base.LocY, 4)) {
+            guard += WeaponRating(ship.Pods);
+        }
+    }
+    return guard;
+}
+
+// Every live starbase of players 1..PlayersInGame, in player and then slot
+// order, the order of every scan below. The orders step asks where starbases
+// are, and how well they are guarded, several times per ship while no ship
+// moves, appears or goes and no pod changes, so one list serves the whole step.
+class StarBaseList {
+  public:
+    StarBaseList() {
+        for (int q = 1; q <= Game.PlayersInGame; ++q) {
+            first_[static_cast<std::size_t>(q)] = count_;
+            for (int slot = 1; slot <= MaxShips; ++slot) {
+                const ShipRecord& ship = Game.Players[q].Ships[slot];
+                if (IsLiveStarBase(ship)) {
+                    bases_[static_cast<std::size_t>(count_++)] = {q, slot, ship.LocX, ship.LocY,
+                                                                  -1};
+                }
+            }
+            end_[static_cast<std::size_t>(q)] = count_;
+        }
+    }
+
+    // The highest-numbered player with a starbase within 2 of the point.
+    int OwnerNear(int x, int y) const {
+        for (int k = count_ - 1; k >= 0; --k) {
+            const Entry& b = bases_[static_cast<std::size_t>(k)];
+            if (WithinReach(b.X, b.Y, x, y, 2)) {
+                return b.Player;
+            }
+        }
+        return 0;
+    }
+
+    BaseRef NearestForeign(int p, int x, int y, int r) const {
+        BaseRef found;
+        int best = 5000;
+        for (int k = 0; k < count_; ++k) {
+            const Entry& b = bases_[static_cast<std::size_t>(k)];
+            if (b.Player == p) {
+                continue;
+            }
+            int d = AxisDistance(b.X, b.Y, x, y);
+            if (d <= r && d < best) {
+                best = d;
+                found = {b.Player, b.Slot};
+            }
+        }
+        return found;
+    }
+
+    // As NearestStarBase of the movement rules: lowest slot on a tie.
+    int NearestOf(int q, int x, int y) const {
+        int result = 0;
+        int best = 10000;
+        for (int k = First(q); k < End(q); ++k) {
+            const Entry& b = bases_[static_cast<std::size_t>(k)];
+            int d = AxisDistance(b.X, b.Y, x, y);
+            if (d < best) {
+                best = d;
+                result = b.Slot;
+            }
+        }
+        return result;
+    }
+
+    // As RandomStarBase: the same draw picks the same starbase.
+    int RandomOf(int q) const {
+        const int k = Random(End(q) - First(q));
+        return End(q) > First(q) ? bases_[static_cast<std::size_t>(First(q) + k)].Slot : 0;
+    }
+
+    // As WeakestStarBase, with the same draws; each guard is summed once.
+    int WeakestOf(int q) {
+        int best = 10000;
+        int result = 0;
+        for (int k = First(q); k < End(q); ++k) {
+            Entry& b = bases_[static_cast<std::size_t>(k)];
+            if (b.Guard < 0) {
+                b.Guard = GuardOf(Game.Players[q], Game.Players[q].Ships[b.Slot]);
+            }
+            // The coin is tossed only for a guard not below the best.
+            if (b.Guard < best || (b.Guard < best + 6 && Random(2) == 0)) {
+                best = b.Guard;
+                result = b.Slot;
+            }
+        }
+        return result;
+    }
+
+  private:
+    struct Entry {
+        int Player;
+        int Slot;
+        std::int16_t X;
+        std::int16_t Y;
+        int Guard; // -1 until first asked
+    };
+    int First(int q) const { return first_[static_cast<std::size_t>(q)]; }
+    int End(int q) const { return end_[static_cast<std::size_t>(q)]; }
+
+    // Only the first count_ entries are ever read.
+    std::array<Entry, MaxPlayers * MaxShips> bases_;
+    int count_ = 0;
+    // Player q's entries are first_[q] .. end_[q] - 1; empty for a player not in play.
+    std::array<int, MaxPlayers + 1> first_{};
+    std::array<int, MaxPlayers + 1> end_{};
+};
+
+void PatchStarBases(PlayerRecord& player) {
+    for (ShipRecord& ship : player.Ships) {
+        if (player.Money >= BasePatchCost && IsLiveStarBase(ship) &&
+            ship.Armor < Game.Settings.BaseHitPoints && Random(4) == 0) {
+            player.Money -= BasePatchCost;
+            ++ship.Armor;
+        }
+    }
+}
+
+void BuyShips(int p) {
+    PlayerRecord& player = Game.Players[p];
+    if (StarBaseCount(p) < 1) {
+        return;
+    }
+    int slot = 0;
+    do {
+        ShipRecord design = ComputerDesign(p);
+        std::int32_t price = ShipValue(design);
+        slot = 0;
+        if (player.Money >= price) {
+            slot = NewShip(p, RandomStarBase(p), design);
+        }
+        if (slot > 0) {
+            player.Money -= price;
+        }
+    } while (slot != 0);
+}
+
+int ChooseTarget(int p) {
+    if (WeaponShipCount(p) < 6 && StarBaseCount(p) != 0) {
+        return 0;
+    }
+    // Counted once: no starbase appears or goes while the target is drawn.
+    std::array<int, MaxPlayers + 1> bases{};
+    int others = 0;
+    for (int q = 1; q <= Game.PlayersInGame; ++q) {
+        bases[static_cast<std::size_t>(q)] = StarBaseCount(q);
+        if (q != p && bases[static_cast<std::size_t>(q)] >= 1) {
+            ++others;
+        }
+    }
+    int target = 0;
+    do {
+        target = Random(Game.PlayersInGame) + 1;
+    } while (!((target != p && bases[static_cast<std::size_t>(target)] >= 1) || others == 0));
+    return target;
+}
+
+void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
+    if (home < 1) {
+        return;
+    }
+    const ShipRecord& base = player.Ships[home];
+    if (!WithinReach(ship.LocX, ship.LocY, base.LocX, base.LocY, 4)) {
+        return;
+    }
+    std::int16_t maxArmor = MaxArmor(ship.Pods);
+    if (ship.Armor < maxArmor && player.Money >= RepairCost) {
+        player.Money -= RepairCost;
+        ship.Armor = maxArmor;
+    }
+    // Reloads do not look at the balance: money may go below 0.
+    std::int16_t maxTorps = MaxTorps(ship);
+    if (ship.Torps < maxTorps / 2 &&
+        (CountPods(ship.Pods, 'K') > 0 || CountPods(ship.Pods, 'O') > 0)) {
+        player.Money -= 100 + 80 * (maxTorps - ship.Torps);
+        ship.Torps = maxTorps;
+    }
+    std::int16_t maxMines = MaxMines(ship);
+    if (ship.Mines < maxMines / 2 && CountPods(ship.Pods, 'W') > 0) {
+        player.Money -= 100 + 50 * (maxMines - ship.Mines);
+        ship.Mines = maxMines;
+    }
+}
+
+// The highest-numbered player of p's team whose starbase nearest to the
+// point stands exactly on it; p itself counts.
+int FriendlyBaseOwnerAt(const StarBaseList& bases, int p, std::int16_t x, std::int16_t y) {
+    int found = 0;
+    for (int q = 1; q <= Game.PlayersInGame; ++q) {
+        if (Game.Players[q].Team != Game.Players[p].Team) {
+            continue;
+        }
+        int b = bases.NearestOf(q, x, y);
+        if (b >= 1 && Game.Players[q].Ships[b].LocX == x && Game.Players[q].Ships[b].LocY == y) {
+            found = q;
+        }
+    }
+    return found;
+}
+
+void SetDestination(ShipRecord& ship, const ShipRecord& to) {
+    ship.DestX = to.LocX;
+    ship.DestY = to.LocY;
+}
+
+void GiveOrders(int p, int target) {
+    PlayerRecord& player = Game.Players[p];
+    StarBaseList bases;
+    for (int i = 1; i <= MaxShips; ++i) {
+        ShipRecord& ship = player.Ships[i];
+        if (!ship.InUse || ship.IsStarBase) {
+            continue;
+        }
+        // Upkeep switches these off again on a ship without the pod.
+        ship.MineLaying = true;
+        ship.TorpedoFiring = true;
+        ship.Cloaked = true;
+
+        int home = bases.NearestOf(p, ship.LocX, ship.LocY);
+        ServiceAtHome(player, ship, home);
+
+        int weapons = 0;
+        if (CountPods(ship.Pods, 'C') > 0) {
+            ship.AutoMine = true;
+            ship.AnyBase = true;
+            ship.AnyStar = true;
+        } else {
+            ship.AutoMine = false;
+            weapons =
+                CountPods(ship.Pods, 'L') + CountPods(ship.Pods, 'M') + CountPods(ship.Pods, 'P');
+        }
+
+        if (Game.Settings.GameType != 1) {
+            continue;
+        }
+
+        if (target != 0 && CountPods(ship.Pods, 'O') > 0) {
+            int b = bases.RandomOf(target);
+            if (b >= 1) {
+                ship.TargetX = Game.Players[target].Ships[b].LocX;
+                ship.TargetY = Game.Players[target].Ships[b].LocY;
+            }
+        }
+
+        // Closing in: a ship not bound for one of p's own starbases re-aims at
+        // the other players' starbase nearest its destination.
+        if (target != 0 && bases.OwnerNear(ship.DestX, ship.DestY) != p) {
+            BaseRef foreign = bases.NearestForeign(p, ship.DestX, ship.DestY, 10);
+            if (foreign.Slot != 0) {
+                SetDestination(ship, Game.Players[foreign.Player].Ships[foreign.Slot]);
+            }
+        }
+
+        int friendOwner = FriendlyBaseOwnerAt(bases, p, ship.DestX, ship.DestY);
+
+        if (weapons == 0 || target == 0) {
+            continue;
+        }
+
+        // A warship already bound for some other starbase keeps its course;
+        // a new one, one bound for a friendly starbase and one bound for no
+        // starbase at all are sent against the target.
+        bool headingHome = home >= 1 && ship.DestX == player.Ships[home].LocX &&
+                           ship.DestY == player.Ships[home].LocY;
+        if (!headingHome && friendOwner == 0 && bases.OwnerNear(ship.DestX, ship.DestY) != 0) {
+            continue;
+        }
+        int b = bases.WeakestOf(target);
+        ship.Flotilla = 1;
+        // The search sees this ship too: a leader of flotilla 1 gives the
+        // role up here and the next ship sent takes it.
+        ship.FlotillaLeader = FlotillaLeaderOf(p, 1) == 0;
+        if (b >= 1) {
+            SetDestination(ship, Game.Players[target].Ships[b]);
+        }
+    }
+}
+
+struct TorpedoRef {
+    int Player = 0;
+    int Slot = 0;
+};
+
+void AimAntiTorpedoCraft(int p) {
+    // The other players' torpedoes in player and slot order, found once: no
+    // torpedo moves, comes or goes while orders are given.
+    std::array<TorpedoRef, (MaxPlayers - 1) * MaxOrdnance> torpedoes;
+    int torpedoCount = 0;
+    for (int q = 1; q <= Game.PlayersInGame; ++q) {
+        for (int j = 1; j <= MaxOrdnance && q != p; ++j) {
+            if (Game.Players[q].Ordnance[j].Kind == OrdnanceTorpedo &&
+                torpedoCount < static_cast<int>(torpedoes.size())) {
+                torpedoes[static_cast<std::size_t>(torpedoCount++)] = {q, j};
+            }
+        }
+    }
+    for (ShipRecord& ship : Game.Players[p].Ships) {
+        if (torpedoCount == 0) {
+            return;
+        }
+        if (!ship.InUse || CountPods(ship.Pods, 'V') == 0) {
+            continue;
+        }
+        int reach = ShipSpeed(ship, LoadMode::Current) + 4;
+        // Beyond 40 torpedoes in reach the later ones are not listed: the
+        // craft has more than enough to chase.
+        std::array<TorpedoRef, MaxTorpedoList> list;
+        int count = 0;
+        for (int n = 0; n < torpedoCount && count < MaxTorpedoList; ++n) {
+            const TorpedoRef& ref = torpedoes[static_cast<std::size_t>(n)];
+            const OrdnanceRecord& x = Game.Players[ref.Player].Ordnance[ref.Slot];
+            if (WithinReach(x.LocX, x.LocY, ship.LocX, ship.LocY, reach)) {
+                list[static_cast<std::size_t>(count++)] = ref;
+            }
+        }
+        if (count == 0) {
+            continue;
+        }
+        ship.AutoMine = false;
+        ship.Flotilla = 0;
+        const TorpedoRef& chosen = list[static_cast<std::size_t>(Random(count))];
+        const OrdnanceRecord& torpedo = Game.Players[chosen.Player].Ordnance[chosen.Slot];
+        std::int16_t x = torpedo.LocX;
+        std::int16_t y = torpedo.LocY;
+        Nudge(x, y);
+        ship.DestX = x;
+        ship.DestY = y;
+    }
+}
+
+} // namespace
+
+int RandomStarBase(int q) {
+    int k = Random(StarBaseCount(q));
+    for (int slot = 1; slot <= MaxShips; ++slot) {
+        if (IsLiveStarBase(Game.Players[q].Ships[slot]) && k-- == 0) {
+            return slot;
+        }
+    }
+    return 0;
+}
+
+int WeakestStarBase(int q) {
+    const PlayerRecord& player = Game.Players[q];
+    int best = 10000;
+    int result = 0;
+    for (int b = 1; b <= MaxShips; ++b) {
+        const ShipRecord& base = player.Ships[b];
+        if (!IsLiveStarBase(base)) {
+            continue;
+        }
+        int guard = GuardOf(player, base);
+        // The coin is tossed only for a guard not below the best.
+        if (guard < best || (guard < best + 6 && Random(2) == 0)) {
+            best = guard;
+            result = b;
+        }
+    }
+    return result;
+}
+
+int StarBaseOwnerNear(std::int16_t x, std::int16_t y) {
+    return StarBaseList().OwnerNear(x, y);
+}
+
+BaseRef NearestForeignBase(int p, std::int16_t x, std::int16_t y, int r) {
+    return StarBaseList().NearestForeign(p, x, y, r);
+}
+
+void RunComputerTurn() {
+    int p = Game.CurrentPlayer;
+    PlayerRecord& player = Game.Players[p];
+
+    ShowWorking();
+    if (Random(10) == 0) {
+        player.AiPosture = static_cast<std::int16_t>(3 - player.AiPosture);
+    }
+    PatchStarBases(player);
+    BuyShips(p);
+    int target = ChooseTarget(p);
+    GiveOrders(p, target);
+    AimAntiTorpedoCraft(p);
+}

@@ -1,0 +1,40 @@
+// Saved games: VARGOLEX.SV1 .. VARGOLEX.SV9, a plain little-endian dump of the
+// game records, 38738 bytes, no header. Files from other copies of the game
+// load too.
+#pragma once
+
+#include "rules/core/state.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+constexpr std::size_t SavedGameSize = 38738;
+
+// The saved-game bytes of a state, field by field.
+std::vector<std::uint8_t> EncodeGame(const GameState& state);
+
+// Reads saved-game bytes into `into` (the fields a file does not hold keep
+// their values). Refuses, and leaves `into` untouched, a file of the wrong size
+// or with a value that could index outside a table; `error` then names the
+// field and what is wrong with it.
+bool DecodeGame(std::span<const std::uint8_t> bytes, GameState& into, std::string& error);
+
+enum class LoadResult { Loaded, Missing, Refused };
+
+// Loads a saved game into `Game`, setting `JustLoaded` when its `CurrentPlayer`
+// is above 0. On Missing and Refused nothing changes; `message` says why.
+LoadResult LoadSavedGame(const std::filesystem::path& name, std::string& message);
+
+// The game's load: false when the file does not exist or is refused (a refusal
+// is also reported on the console); the game in memory then stays as it was.
+bool LoadGame(const std::filesystem::path& name);
+
+// Writes `Game` to the file through a temporary file renamed over the old one,
+// so a failed or interrupted save never damages the slot. False, with the
+// reason in `error`, when the save did not reach the disk.
+bool SaveGame(const std::filesystem::path& name, std::string& error);
+bool SaveGame(const std::filesystem::path& name);

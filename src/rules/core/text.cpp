@@ -1,0 +1,146 @@
+#include "rules/core/text.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+std::string Cut(std::string text) {
+    if (text.size() > MaxTextLength) {
+        text.resize(MaxTextLength);
+    }
+    return text;
+}
+
+bool IsTrimmed(char c) {
+    return c == ' ' || c == '\b';
+}
+
+int DigitValue(char c, int base) {
+    int v = -1;
+    if (c >= '0' && c <= '9') {
+        v = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        v = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        v = c - 'A' + 10;
+    }
+    return v < base ? v : -1;
+}
+
+} // namespace
+
+std::string IntToText(std::int32_t value) {
+    return std::to_string(value);
+}
+
+std::int32_t TextToInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i >= text.size()) {
+        return 0;
+    }
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        int digit = DigitValue(text[i], base);
+        if (digit < 0) {
+            return 0;
+        }
+        value = value * base + digit;
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
+            return 0;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > std::numeric_limits<std::int32_t>::max() ||
+        value < std::numeric_limits<std::int32_t>::min()) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string ZeroPad(std::int32_t value, std::int32_t width) {
+    std::string text = IntToText(value);
+    if (width > static_cast<std::int32_t>(text.size())) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+    }
+    return Cut(std::move(text));
+}
+
+std::string PadRight(std::string_view text, std::int32_t width) {
+    std::string padded(text);
+    if (width > static_cast<std::int32_t>(padded.size())) {
+        padded.append(static_cast<std::size_t>(width) - padded.size(), ' ');
+    }
+    return Cut(std::move(padded));
+}
+
+std::string Spaces(int n) {
+    return n > 0 ? Cut(std::string(static_cast<std::size_t>(n), ' ')) : "";
+}
+
+std::string TrimLeft(std::string_view text) {
+    while (!text.empty() && IsTrimmed(text.front())) {
+        text.remove_prefix(1);
+    }
+    return std::string(text);
+}
+
+std::string TrimRight(std::string_view text) {
+    while (!text.empty() && IsTrimmed(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+std::string Trim(std::string_view text) {
+    return TrimLeft(TrimRight(text));
+}
+
+std::string LeftPart(std::string_view text, std::int32_t n) {
+    if (n < 0) {
+        return "";
+    }
+    return std::string(
+        text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(n))));
+}
+
+std::string RightPart(std::string_view text, std::int32_t n) {
+    if (n < 0) {
+        return "";
+    }
+    auto count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(n));
+    return std::string(text.substr(text.size() - count));
+}
+
+std::string UpperText(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+char LowerLetter(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string YesNo(bool flag) {
+    return flag ? "Yes" : "No";
+}

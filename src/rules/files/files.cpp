@@ -1,0 +1,275 @@
+#include "rules/files/files.h"
+
+#include "rules/core/console.h"
+#include "rules/core/text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && UpperText(a) == UpperText(b);
+}
+
+std::optional<fs::path>& DataOption() {
+    static std::optional<fs::path> dir;
+    return dir;
+}
+fs::path& ExecutablePath() {
+    static fs::path exe;
+    return exe;
+}
+std::optional<fs::path>& SaveOption() {
+    static std::optional<fs::path> dir;
+    return dir;
+}
+
+// Retries a system call that a signal interrupted.
+template <typename Call> auto Retry(Call call) {
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+} // namespace
+
+fs::path ResolveName(const fs::path& name) {
+    std::error_code ec;
+    if (fs::exists(name, ec)) {
+        return name;
+    }
+    fs::path folder = name.parent_path();
+    std::string wanted = name.filename().string();
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) {
+        return name;
+    }
+    for (const fs::directory_entry& entry : it) {
+        std::string candidate = entry.path().filename().string();
+        if (SameIgnoringCase(candidate, wanted)) {
+            return folder / candidate;
+        }
+    }
+    return name;
+}
+
+bool FileExists(const fs::path& name) {
+    FileHandle handle = NoFile;
+    if (!OpenForRead(name, handle)) {
+        return false;
+    }
+    CloseFile(handle);
+    return true;
+}
+
+bool OpenForRead(const fs::path& name, FileHandle& handle) {
+    fs::path resolved = ResolveName(name);
+    std::error_code ec;
+    if (fs::is_directory(resolved, ec)) {
+        handle = NoFile;
+        return false;
+    }
+    handle = Retry([&] { return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC); });
+    return handle >= 0;
+}
+
+bool OpenForWrite(const fs::path& name, FileHandle& handle) {
+    fs::path resolved = ResolveName(name);
+    handle = Retry([&] { return ::open(resolved.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644); });
+    return handle >= 0;
+}
+
+void ReadBlock(FileHandle handle, void* buffer, int& count) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    int wanted = count;
+    int got = 0;
+    // One read in the player's eyes; the system may hand the bytes over in parts.
+    while (got < wanted) {
+        ssize_t n = Retry(
+            [&] { return ::read(handle, bytes + got, static_cast<std::size_t>(wanted - got)); });
+        if (n < 0) {
+            ConsoleLine(" ****** " + IntToText(errno) + " ****** ");
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<int>(n);
+    }
+    count = got;
+}
+
+void WriteBlock(FileHandle handle, const void* buffer, int& count) {
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    int wanted = count;
+    int done = 0;
+    while (done < wanted) {
+        ssize_t n = Retry(
+            [&] { return ::write(handle, bytes + done, static_cast<std::size_t>(wanted - done)); });
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<int>(n);
+    }
+    count = done;
+}
+
+bool CloseFile(FileHandle handle) {
+    return handle >= 0 && ::close(handle) == 0;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name) {
+    FileHandle handle = NoFile;
+    if (!OpenForRead(name, handle)) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[16384];
+    for (;;) {
+        ssize_t n = Retry([&] { return ::read(handle, chunk, sizeof chunk); });
+        if (n < 0) {
+            CloseFile(handle);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    CloseFile(handle);
+    return bytes;
+}
+
+bool ReplaceFile(const fs::path& name, std::span<const std::uint8_t> bytes, std::string& error) {
+    fs::path target = ResolveName(name);
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string pattern = (folder / (target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> tempName(pattern.begin(), pattern.end());
+    tempName.push_back('\0');
+
+    int fd = ::mkstemp(tempName.data());
+    if (fd < 0) {
+        error = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](const char* what) {
+        error = std::string(what) + " " + target.string() + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(tempName.data());
+        return false;
+    };
+    int count = static_cast<int>(bytes.size());
+    WriteBlock(fd, bytes.data(), count);
+    if (count != static_cast<int>(bytes.size())) {
+        return fail("cannot write");
+    }
+    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+        return fail("cannot write");
+    }
+    if (::close(fd) != 0) {
+        fd = -1;
+        ::unlink(tempName.data());
+        error = "cannot write " + target.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::rename(tempName.data(), target.c_str()) != 0) {
+        error = "cannot replace " + target.string() + ": " + std::strerror(errno);
+        ::unlink(tempName.data());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+void SetDataDirectoryOption(const fs::path& dir) {
+    DataOption() = dir;
+}
+
+void SetExecutablePath(const fs::path& exe) {
+    ExecutablePath() = exe;
+}
+
+std::vector<fs::path> DataDirectories() {
+    std::vector<fs::path> candidates;
+    if (DataOption()) {
+        candidates.push_back(*DataOption());
+    }
+    candidates.emplace_back(".");
+    std::error_code ec;
+    fs::path exe =
+        ExecutablePath().empty() ? fs::read_symlink("/proc/self/exe", ec) : ExecutablePath();
+    if (!exe.empty()) {
+        fs::path bin = fs::absolute(exe, ec).lexically_normal().parent_path();
+        candidates.push_back(bin);
+        // An installed game keeps its data in ../share/vargolex beside bin/.
+        candidates.push_back(bin.parent_path() / "share" / "vargolex");
+    }
+#ifdef VARGOLEX_DATA_DIR
+    candidates.emplace_back(VARGOLEX_DATA_DIR);
+#endif
+    // The same folder reached twice (the game started from its own folder) is
+    // searched once.
+    std::vector<fs::path> dirs;
+    std::vector<fs::path> seen;
+    for (const fs::path& dir : candidates) {
+        fs::path key = fs::weakly_canonical(dir, ec);
+        if (ec) {
+            key = dir;
+        }
+        if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
+            seen.push_back(key);
+            dirs.push_back(dir);
+        }
+    }
+    return dirs;
+}
+
+std::optional<fs::path> FindDataFile(std::string_view name) {
+    for (const fs::path& dir : DataDirectories()) {
+        fs::path candidate = ResolveName(dir / std::string(name));
+        if (FileExists(candidate)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+void SetSaveDirectoryOption(const fs::path& dir) {
+    SaveOption() = dir;
+}
+
+fs::path SaveDirectory() {
+    fs::path dir;
+    if (SaveOption()) {
+        dir = *SaveOption();
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        dir = fs::path(xdg) / "vargolex";
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        dir = fs::path(home) / ".local" / "share" / "vargolex";
+    } else {
+        dir = ".";
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+fs::path SaveSlotPath(int slot) {
+    return SaveDirectory() / ("VARGOLEX.SV" + IntToText(slot));
+}

@@ -1,0 +1,55 @@
+#include "rules/resolution/hazards.h"
+
+#include "rules/core/random.h"
+#include "rules/core/state.h"
+#include "rules/resolution/battleview.h"
+#include "rules/resolution/records.h"
+#include "rules/resolution/textbuffer.h"
+
+namespace {
+
+constexpr int FirstBlackHole = 7;
+
+bool OnHole(const ShipRecord& ship, const HoleRecord& hole) {
+    return ship.LocX == hole.LocX && ship.LocY == hole.LocY;
+}
+
+// Worm holes come in pairs: 1 with 2, 3 with 4, 5 with 6.
+int Partner(int hole) {
+    return hole % 2 == 1 ? hole + 1 : hole - 1;
+}
+
+} // namespace
+
+void CheckHoles(int player, int slot) {
+    ShipRecord& ship = ShipOf(player, slot);
+    // Holes already passed are not looked at again, so a ship thrown onto a
+    // later hole is dealt with by it in the same check.
+    for (int h = 1; h <= MaxHoles; ++h) {
+        HoleRecord& hole = Game.Holes[h];
+        if (!OnHole(ship, hole)) {
+            continue;
+        }
+        if (h >= FirstBlackHole) {
+            if (!ship.IsStarBase) {
+                ship.InUse = false;
+                TextBuffer text;
+                text.Add("Ship #").Add(slot).Add(" died in a black hole!");
+                CurrentBattleView().MessagePopup(text.View(), player);
+            }
+            continue;
+        }
+        HoleRecord& exit = Game.Holes[Partner(h)];
+        hole.Discovered = true;
+        hole.LinkKnown = true;
+        exit.Discovered = true;
+        exit.LinkKnown = true;
+        do {
+            ship.LocX = To16(exit.LocX + Random(3) - 1);
+            ship.LocY = To16(exit.LocY + Random(3) - 1);
+        } while (OnHole(ship, exit));
+        TextBuffer text;
+        text.Add(ship.IsStarBase ? "StarBase#" : "Ship #").Add(slot).Add(" entered a worm hole!");
+        CurrentBattleView().MessagePopup(text.View(), player);
+    }
+}

@@ -1,0 +1,422 @@
+#include "rules/resolution/ordnance.h"
+
+#include "rules/core/random.h"
+#include "rules/core/state.h"
+#include "rules/resolution/battleview.h"
+#include "rules/resolution/combat.h"
+#include "rules/resolution/movement.h"
+#include "rules/resolution/records.h"
+#include "rules/ships/stats.h"
+
+#include <array>
+#include <cassert>
+#include <cstdlib>
+
+namespace {
+
+constexpr int LoaderReach = 4;
+constexpr int TorpedoFlight = 24;
+constexpr int TorpedoScatter = 4;
+constexpr int DetonationReach = 3;
+constexpr int BlastRings = 3;
+constexpr int DefenceReach = 4;
+constexpr int MineTrigger = 1;
+constexpr int MineBlast = 2;
+constexpr int ReloadTurns = 5;
+constexpr int MaxEngagements = 2;
+constexpr int OldAge = 100;
+
+// The eight rays of a torpedo blast, in the order they are searched.
+constexpr std::array<std::array<int, 2>, 8> Rays{
+    {{1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}}};
+
+OrdnanceRecord& OrdnanceOf(int player, int slot) {
+    return Game.Players[player].Ordnance[slot];
+}
+
+int FreeOrdnanceSlot(int player, int lastSlot) {
+    for (int j = 1; j <= lastSlot; ++j) {
+        if (OrdnanceOf(player, j).Kind == OrdnanceFree) {
+            return j;
+        }
+    }
+    return 0;
+}
+
+bool Same(int x1, int y1, int x2, int y2) {
+    return x1 == x2 && y1 == y2;
+}
+
+// Nudges the object until it shares its square with no other ordnance, no
+// star and, for a torpedo, no live ship. A mine stays on its layer's square.
+void PushOffOrdnance(int owner, int slot) {
+    OrdnanceRecord& object = OrdnanceOf(owner, slot);
+    const bool torpedo = object.Kind == OrdnanceTorpedo;
+    bool found = true;
+    while (found) {
+        found = false;
+        for (int q = 1; q <= MaxPlayers; ++q) {
+            for (int j = 1; j <= MaxOrdnance; ++j) {
+                const OrdnanceRecord& other = OrdnanceOf(q, j);
+                if ((q == owner && j == slot) || other.Kind <= 0) {
+                    continue;
+                }
+                if (Same(other.LocX, other.LocY, object.LocX, object.LocY)) {
+                    Nudge(object.LocX, object.LocY);
+                    found = true;
+                }
+            }
+        }
+        if (torpedo) {
+            for (int q = 1; q <= MaxPlayers; ++q) {
+                for (int k = 1; k <= MaxShips; ++k) {
+                    const ShipRecord& ship = ShipOf(q, k);
+                    if (ship.InUse && Same(ship.LocX, ship.LocY, object.LocX, object.LocY)) {
+                        Nudge(object.LocX, object.LocY);
+                        found = true;
+                    }
+                }
+            }
+        }
+        for (const StarRecord& star : Game.Stars) {
+            if (Same(star.StarX, star.StarY, object.LocX, object.LocY)) {
+                Nudge(object.LocX, object.LocY);
+                found = true;
+            }
+        }
+    }
+}
+
+void FlyTowardTarget(OrdnanceRecord& object) {
+    auto step = [](std::int16_t& at, int target) {
+        if (std::abs(at - target) <= TorpedoFlight) {
+            at = To16(target);
+        } else {
+            at = To16(at > target ? at - TorpedoFlight : at + TorpedoFlight);
+        }
+    };
+    if (AxisDistance(object.LocX, object.LocY, object.TargetX, object.TargetY) <= TorpedoFlight) {
+        object.LocX = object.TargetX;
+        object.LocY = object.TargetY;
+    } else {
+        step(object.LocX, object.TargetX);
+        step(object.LocY, object.TargetY);
+    }
+}
+
+// A ship of the moving player within reach sets off another player's mine;
+// starbases never do.
+bool MineTriggered(const OrdnanceRecord& mine, int owner, int mover) {
+    if (owner == mover) {
+        return false;
+    }
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(mover, k);
+        if (ship.InUse && !ship.IsStarBase &&
+            WithinReach(ship.LocX, ship.LocY, mine.LocX, mine.LocY, MineTrigger)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How every mine and torpedo explosion opens: the zoomed map around the
+// point, the blast picture at the map's centre and the blast sound.
+void ShowExplosionAt(int x, int y, bool& combatHappened) {
+    BattleView& view = CurrentBattleView();
+    view.HideMouse();
+    combatHappened = true;
+    view.ShowFightAt(x, y);
+    view.ShowWorking();
+    view.Blast(164, 164);
+    PlayEffect(3);
+}
+
+void ExplodeMine(OrdnanceRecord& mine, bool& combatHappened) {
+    BattleView& view = CurrentBattleView();
+    const int x = mine.LocX;
+    const int y = mine.LocY;
+    ShowExplosionAt(x, y, combatHappened);
+    for (int q = 1; q <= PlayersInPlay(); ++q) {
+        for (int k = 1; k <= MaxShips; ++k) {
+            const ShipRecord& ship = ShipOf(q, k);
+            if (!ship.InUse || !WithinReach(ship.LocX, ship.LocY, x, y, MineBlast)) {
+                continue;
+            }
+            const int flashX = ZoomPixel(171, ship.LocX - x);
+            const int flashY = ZoomPixel(173, ship.LocY - y);
+            view.HitFlash(flashX, flashY);
+            PlayEffect(1);
+            DamageShip(q, k, Random(4) + 2, x, y);
+            view.HitFlash(flashX, flashY);
+        }
+    }
+    view.Blast(164, 164);
+    mine.Kind = OrdnanceFree;
+}
+
+// The moving player's anti-torpedo pods near another player's torpedo: each
+// ship within reach engages it (drawn even when it has no shots left), and
+// shoots with each pod while it has engagements to spare.
+void DefendAgainstTorpedo(OrdnanceRecord& torpedo, int mover, bool& combatHappened) {
+    BattleView& view = CurrentBattleView();
+    for (int k = 1; k <= MaxShips && torpedo.Kind > 0; ++k) {
+        ShipRecord& defender = ShipOf(mover, k);
+        const int pods = CountPods(defender.Pods, 'V');
+        if (!defender.InUse || pods < 1 ||
+            !WithinReach(defender.LocX, defender.LocY, torpedo.LocX, torpedo.LocY, DefenceReach)) {
+            continue;
+        }
+        view.HideMouse();
+        combatHappened = true;
+        view.ShowFightAt(defender.LocX, defender.LocY);
+        view.ShowWorking();
+        defender.AtcEngagements = To16(defender.AtcEngagements + 1);
+        const int targeters = CountPods(defender.Pods, 'T');
+        const int dx = torpedo.LocX - defender.LocX;
+        const int dy = torpedo.LocY - defender.LocY;
+        for (int n = 1; n <= pods; ++n) {
+            if (defender.AtcEngagements > MaxEngagements || torpedo.Kind <= 0) {
+                continue;
+            }
+            view.ShotLine(180, 180, ZoomPixel(180, dx), ZoomPixel(180, dy), 15);
+            PlayEffect(2);
+            view.ShotLine(180, 180, ZoomPixel(180, dx), ZoomPixel(180, dy), 15);
+            if (Random(24) + targeters >= 12) {
+                view.Blast(ZoomPixel(164, dx), ZoomPixel(164, dy));
+                PlayEffect(3);
+                view.Blast(ZoomPixel(164, dx), ZoomPixel(164, dy));
+                torpedo.Kind = OrdnanceFree;
+            }
+        }
+    }
+}
+
+// The ships a torpedo blast can reach, listed in scan order when it goes off:
+// the blast destroys ships but moves and makes none, so every ship a ring
+// finds on its square is among them.
+struct BlastReach {
+    struct Entry {
+        int Player;
+        int Slot;
+    };
+    std::array<Entry, MaxPlayers * MaxShips> Entries; // the first Count are used
+    int Count = 0;
+};
+
+void ListShipsInReach(int x, int y, BlastReach& reach) {
+    reach.Count = 0;
+    for (int q = 1; q <= PlayersInPlay(); ++q) {
+        for (int k = 1; k <= MaxShips; ++k) {
+            const ShipRecord& ship = ShipOf(q, k);
+            if (ship.InUse && WithinReach(ship.LocX, ship.LocY, x, y, BlastRings)) {
+                reach.Entries[static_cast<std::size_t>(reach.Count++)] = {q, k};
+            }
+        }
+    }
+}
+
+// One ship on a blasted square: flash, sound, 3 to 5 damage (halved from ring 3 on).
+void TorpedoHit(int q, int k, int ring, int x, int y, int dx, int dy) {
+    BattleView& view = CurrentBattleView();
+    const int flashX = ZoomPixel(171, dx);
+    const int flashY = ZoomPixel(173, dy);
+    view.HitFlash(flashX, flashY);
+    PlayEffect(1);
+    int damage = Random(3) + 3;
+    if (ring >= 3) {
+        damage >>= 1;
+    }
+    DamageShip(q, k, damage, x, y);
+    view.HitFlash(flashX, flashY);
+}
+
+#ifndef NDEBUG
+// A live ship on the square that the blast did not list (debug builds check).
+bool BlastMissed(const BlastReach& reach, int x, int y) {
+    for (int q = 1; q <= PlayersInPlay(); ++q) {
+        for (int k = 1; k <= MaxShips; ++k) {
+            const ShipRecord& ship = ShipOf(q, k);
+            bool listed = false;
+            for (int n = 0; n < reach.Count; ++n) {
+                const BlastReach::Entry& e = reach.Entries[static_cast<std::size_t>(n)];
+                listed = listed || (e.Player == q && e.Slot == k);
+            }
+            if (ship.InUse && Same(ship.LocX, ship.LocY, x, y) && !listed) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+#endif
+
+// TorpedoHitAt over the listed ships only: the same ships in the same order.
+int TorpedoHitAmong(const BlastReach& reach, int ring, int x, int y, int dx, int dy) {
+    assert(!BlastMissed(reach, x + dx, y + dy));
+    int lastHit = 0;
+    for (int n = 0; n < reach.Count; ++n) {
+        const auto [q, k] = reach.Entries[static_cast<std::size_t>(n)];
+        const ShipRecord& ship = ShipOf(q, k);
+        if (ship.InUse && Same(ship.LocX, ship.LocY, x + dx, y + dy)) {
+            TorpedoHit(q, k, ring, x, y, dx, dy);
+            lastHit = k;
+        }
+    }
+    return lastHit;
+}
+
+// A torpedo at its target: its own square, then eight rays out to ring 3,
+// each stopped by the first ship it hits.
+void DetonateTorpedo(OrdnanceRecord& torpedo, bool& combatHappened) {
+    BattleView& view = CurrentBattleView();
+    const int x = torpedo.LocX;
+    const int y = torpedo.LocY;
+    ShowExplosionAt(x, y, combatHappened);
+    BlastReach reach;
+    ListShipsInReach(x, y, reach);
+    TorpedoHitAmong(reach, 0, x, y, 0, 0);
+    for (const auto& ray : Rays) {
+        for (int ring = 1; ring <= BlastRings; ++ring) {
+            if (TorpedoHitAmong(reach, ring, x, y, ray[0] * ring, ray[1] * ring) != 0) {
+                break;
+            }
+        }
+    }
+    torpedo.Kind = OrdnanceFree;
+    view.Blast(164, 164);
+}
+
+} // namespace
+
+void LayMine(int player, int slot) {
+    ShipRecord& ship = ShipOf(player, slot);
+    if (!ship.InUse || !ship.MineLaying || CountPods(ship.Pods, 'W') < 1 || ship.Mines == 0) {
+        return;
+    }
+    const int j = FreeOrdnanceSlot(player, MaxMineSlots);
+    if (j == 0) {
+        return;
+    }
+    OrdnanceRecord& mine = OrdnanceOf(player, j);
+    mine.LocX = ship.LocX;
+    mine.LocY = ship.LocY;
+    mine.Kind = OrdnanceMine;
+    mine.Age = 0;
+    ship.Mines = To16(ship.Mines - 1);
+    PushOffOrdnance(player, j);
+}
+
+void ServiceTorpedoes(int player, int slot) {
+    ShipRecord& ship = ShipOf(player, slot);
+    const int tubes = CountPods(ship.Pods, 'O');
+
+    // A loader keeps three torpedoes for each of its own tubes and hands the
+    // rest out, lowest slot first. A wreck hands out nothing.
+    if (ship.InUse && CountPods(ship.Pods, 'K') >= 1 && ship.Torps >= 1) {
+        int surplus = ship.Torps - 3 * tubes;
+        for (int k = 1; k <= MaxShips && surplus >= 1; ++k) {
+            ShipRecord& receiver = ShipOf(player, k);
+            if (!receiver.InUse ||
+                !WithinReach(receiver.LocX, receiver.LocY, ship.LocX, ship.LocY, LoaderReach) ||
+                CountPods(receiver.Pods, 'O') < 1) {
+                continue;
+            }
+            const int room = MaxTorps(receiver) - receiver.Torps;
+            if (room <= 0) {
+                continue;
+            }
+            const int give = std::min(room, surplus);
+            // Giving to itself changes nothing but still uses up the surplus.
+            ship.Torps = To16(ship.Torps - give);
+            receiver.Torps = To16(receiver.Torps + give);
+            surplus -= give;
+        }
+    }
+
+    int ready = 0;
+    const std::string_view pods = ship.Pods.View();
+    for (int k = 1; k <= static_cast<int>(pods.size()); ++k) {
+        std::uint8_t& reload = ship.PodReload[k];
+        if (reload > 0) {
+            --reload;
+        }
+        if (reload == 0 && pods[static_cast<std::size_t>(k - 1)] == 'O') {
+            ready = k;
+        }
+    }
+
+    if (!ship.InUse || !ship.TorpedoFiring || tubes < 1 || ship.Torps == 0 || ready == 0) {
+        return;
+    }
+    const int j = FreeOrdnanceSlot(player, MaxOrdnance);
+    if (j == 0) {
+        return;
+    }
+    ship.PodReload[ready] = ReloadTurns;
+    OrdnanceRecord& torpedo = OrdnanceOf(player, j);
+    torpedo.LocX = ship.LocX;
+    torpedo.LocY = ship.LocY;
+    torpedo.TargetX = To16(ship.TargetX + Random(2 * TorpedoScatter + 1) - TorpedoScatter);
+    torpedo.TargetY = To16(ship.TargetY + Random(2 * TorpedoScatter + 1) - TorpedoScatter);
+    torpedo.Kind = OrdnanceTorpedo;
+    torpedo.Age = 0;
+    ship.Torps = To16(ship.Torps - 1);
+}
+
+void ResolveOrdnance(bool& combatHappened) {
+    const int mover = Game.CurrentPlayer;
+    if (!ValidPlayer(mover)) {
+        return;
+    }
+    for (int owner = 1; owner <= PlayersInPlay(); ++owner) {
+        for (int j = 1; j <= MaxOrdnance; ++j) {
+            OrdnanceRecord& object = OrdnanceOf(owner, j);
+            if (object.Kind <= 0) {
+                continue;
+            }
+            if (object.Kind == OrdnanceMine) {
+                object.TargetX = object.LocX;
+                object.TargetY = object.LocY;
+            }
+            if (owner == mover) {
+                FlyTowardTarget(object);
+            }
+            if (object.Age < OldAge) {
+                ++object.Age;
+            }
+            // Torpedoes always, mines only in the resolution that laid them.
+            if (object.Kind == OrdnanceTorpedo || object.Age < 2) {
+                PushOffOrdnance(owner, j);
+            }
+            if (object.Kind == OrdnanceMine) {
+                if (MineTriggered(object, owner, mover)) {
+                    ExplodeMine(object, combatHappened);
+                }
+            } else if (object.Kind == OrdnanceTorpedo) {
+                if (owner != mover) {
+                    DefendAgainstTorpedo(object, mover, combatHappened);
+                }
+                if (owner == mover && object.Kind > 0 &&
+                    WithinReach(object.LocX, object.LocY, object.TargetX, object.TargetY,
+                                DetonationReach)) {
+                    DetonateTorpedo(object, combatHappened);
+                }
+            }
+        }
+    }
+}
+
+int TorpedoHitAt(int ring, int x, int y, int dx, int dy) {
+    int lastHit = 0;
+    for (int q = 1; q <= PlayersInPlay(); ++q) {
+        for (int k = 1; k <= MaxShips; ++k) {
+            const ShipRecord& ship = ShipOf(q, k);
+            if (ship.InUse && Same(ship.LocX, ship.LocY, x + dx, y + dy)) {
+                TorpedoHit(q, k, ring, x, y, dx, dy);
+                lastHit = k;
+            }
+        }
+    }
+    return lastHit;
+}

@@ -1,0 +1,56 @@
+// The pod catalogue and the figures that follow from a ship's pods and design
+// options: capacities, mass, speed, weapon rating, scan range, price and blast.
+// All are pure and cheap (one pass over at most nine pods); nothing caches them.
+#pragma once
+
+#include "rules/core/state.h"
+
+#include <array>
+#include <cstdint>
+
+// Which load a mass or speed figure assumes.
+enum class LoadMode { Current, Empty, Full };
+
+// One kind of pod. Only the upper-case letter is a working pod; the same letter
+// in lower case is damaged or jettisoned, "+" a spent jump pod.
+struct PodInfo {
+    char Letter;
+    const char* LegendName;   // the starbase information box
+    const char* PanelLabel;   // the construction panel's button
+    char Key;                 // the panel's command key (the letter, but U for the thruster)
+    std::int16_t Mass;        // tons
+    std::int16_t Price;       // credits
+    std::int16_t DesignLimit; // most pods of this letter a new design may hold
+};
+
+constexpr int PodKinds = 17;
+// In the order of the construction panel and the legend.
+extern const std::array<PodInfo, PodKinds> PodCatalogue;
+
+// The catalogue entry of a working pod letter, or nullptr for any other character.
+const PodInfo* FindPod(char letter);
+// Lasers, missiles and plasma guns.
+bool IsWeaponPod(char letter);
+
+// Positions holding exactly this letter (so damaged pods never count).
+std::int16_t CountPods(const PodString& pods, char letter);
+// 4 per shield pod + 3 per position (damaged or not) + 6.
+std::int16_t MaxArmor(const PodString& pods);
+std::int16_t MaxCargo(const ShipRecord& ship);
+std::int16_t MaxMines(const ShipRecord& ship);
+std::int16_t MaxTorps(const ShipRecord& ship);
+// Mass of the working pods, plus cargo, mines and torpedoes aboard when withLoad.
+std::int16_t PodMass(const ShipRecord& ship, bool withLoad);
+// Hull, options and pods, with the load the mode assumes.
+std::int16_t ShipMass(const ShipRecord& ship, LoadMode mode);
+// Reach per turn on each axis; reads BaseSpeed and BasesCanMove for starbases.
+std::int16_t ShipSpeed(const ShipRecord& ship, LoadMode mode);
+// Average damage per turn of the guns against a target without ECM, rounded.
+std::int16_t WeaponRating(const PodString& pods);
+std::int16_t ScanRange(const ShipRecord& ship);
+// Price of the design and the ship's worth in the score.
+std::int32_t ShipValue(const ShipRecord& ship);
+// Reach of the bomb blasts on each axis; 0 without working bombs.
+std::int16_t BlastRadius(const PodString& pods);
+// Average total blast damage to a ship in reach, rounded.
+std::int16_t AverageBlast(const PodString& pods);

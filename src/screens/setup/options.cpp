@@ -1,0 +1,189 @@
+#include "screens/setup/options.h"
+
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+#include "rules/core/console.h"
+#include "rules/core/savegame.h"
+#include "rules/core/state.h"
+#include "rules/core/text.h"
+#include "rules/core/turncycle.h"
+#include "rules/files/files.h"
+#include "screens/toolkit/input.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int PanelRight = 150;
+constexpr int PanelBottom = 60;
+
+// The menu keeps its own copy of the screen under it: the game keys also
+// work while a message box holds DialogBuffer, and the box must get back
+// what it saved.
+thread_local std::vector<std::uint8_t> PanelBuffer;
+
+void DrawPanel() {
+    SetFillStyle(FillPattern::Solid, 1);
+    Bar(0, 0, PanelRight, PanelBottom);
+    SetColor(4);
+    Rectangle(0, 0, PanelRight, PanelBottom);
+}
+
+void PanelText(int x, int y, int colour, std::string_view text) {
+    SetColor(colour);
+    OutTextXY(x, y, text);
+}
+
+// Reads keys until one of `wanted` comes (letters upper-cased).
+std::uint8_t ReadOneOf(std::string_view wanted) {
+    for (;;) {
+        const std::uint8_t c = ReadMenuKey();
+        if (c != 0 && wanted.find(static_cast<char>(c)) != std::string_view::npos) {
+            return c;
+        }
+    }
+}
+
+void ShowFailure(std::string_view title, std::string_view line1, std::string_view line2) {
+    DrawPanel();
+    PanelText(5, 5, 12, title);
+    PanelText(5, 15, 11, line1);
+    PanelText(5, 25, 11, line2);
+    PanelText(5, 45, 14, "Press any key.");
+    ReadMenuKey();
+}
+
+void QuitQuestion() {
+    PanelText(5, 10, 14, "Quit to Dos?");
+    PanelText(5, 20, 11, "Y or N:");
+    if (ReadOneOf("YN") == 'Y') {
+        CurrentTurnCycleScreen().ExitProgram();
+    }
+}
+
+void PlayersMenu() {
+    for (;;) {
+        DrawPanel();
+        SetColor(14);
+        OutTextXY(5, 5, "0-Done");
+        for (int n = 1; n <= MaxPlayers; ++n) {
+            const std::string digit = IntToText(n);
+            OutTextXY(5, 5 + 8 * n,
+                      digit + "-Player#" + digit + ": " +
+                          (Game.Players[n].IsComputer ? "Comp" : "Human"));
+        }
+        OutTextXY(5, 45, "S-See all:  " + YesNo(Game.Settings.SeeAll));
+        const std::uint8_t c = ReadOneOf("01234S");
+        if (c == '0') {
+            return;
+        }
+        if (c == 'S') {
+            Game.Settings.SeeAll = !Game.Settings.SeeAll;
+        } else {
+            PlayerRecord& player = Game.Players[c - '0'];
+            player.IsComputer = !player.IsComputer;
+        }
+    }
+}
+
+// The slot prompt of the save and load commands; 0 when aborted.
+int AskSlot(std::string_view action) {
+    DrawPanel();
+    PanelText(5, 5, 14, "Press 1-9 for " + std::string(action));
+    PanelText(5, 15, 14, "slot, or 0 to");
+    PanelText(5, 25, 14, "abort.");
+    return ReadOneOf("0123456789") - '0';
+}
+
+void LoadCommand() {
+    const int slot = AskSlot("load");
+    if (slot == 0) {
+        return;
+    }
+    DrawPanel();
+    PanelText(15, 25, 14, "Loading..");
+    std::string message;
+    // A missing slot simply leaves the game as it is.
+    if (LoadSavedGame(SaveSlotPath(slot), message) == LoadResult::Refused) {
+        ConsoleLine(message);
+        ShowFailure("Cannot load:", "the file is not a", "sound saved game.");
+    }
+}
+
+void SaveCommand() {
+    const int slot = AskSlot("save");
+    if (slot == 0) {
+        return;
+    }
+    DrawPanel();
+    PanelText(15, 25, 14, "Saving...");
+    std::string error;
+    if (!SaveGame(SaveSlotPath(slot), error)) {
+        ConsoleLine("Saving failed: " + error);
+        ShowFailure("Save failed:", "the slot keeps", "its old game.");
+    }
+}
+
+void OptionsMenu() {
+    PanelText(2, 2, 14, "Game Options:");
+    SetColor(11);
+    OutTextXY(5, 12, "S-Save game");
+    OutTextXY(5, 20, "L-Load game");
+    OutTextXY(5, 28, "R-Resume");
+    OutTextXY(5, 36, "P-Players");
+    OutTextXY(5, 44, "Q-Quit");
+    switch (ReadOneOf("\x1bLPQRS")) {
+    case 'Q':
+        CurrentTurnCycleScreen().ExitProgram();
+        break;
+    case 'P':
+        PlayersMenu();
+        break;
+    case 'L':
+        LoadCommand();
+        break;
+    case 'S':
+        SaveCommand();
+        break;
+    default: // "R" or Esc: back to the game
+        break;
+    }
+}
+
+} // namespace
+
+void GameKey(std::uint8_t code) {
+    HideMouse();
+    const WriteMode mode = GetWriteMode();
+    SetWriteMode(WriteMode::Copy);
+    SetTextJustify(HorizJustify::Left, VertJustify::Top);
+    GetImage(0, 0, PanelRight, PanelBottom, PanelBuffer);
+    DrawPanel();
+
+    switch (code) {
+    case GameKeyEscape:
+        QuitQuestion();
+        break;
+    case GameKeyOptions:
+        OptionsMenu();
+        break;
+    case GameKeySound:
+        Game.SoundOff = !Game.SoundOff;
+        break;
+    case GameKeyFast:
+        Game.FastMode = !Game.FastMode;
+        break;
+    default:
+        break;
+    }
+
+    PutImage(0, 0, PanelBuffer.data(), PutMode::Copy);
+    SetWriteMode(mode);
+    ShowMouse();
+}
+
+void InstallGameKeys() {
+    SetGameKeyHandler(GameKey);
+}

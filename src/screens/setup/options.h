@@ -1,0 +1,18 @@
+// The game keys of the running game: Esc asks whether to quit, F1 opens the
+// options menu (save, load, players, quit), F2 switches the sound and F3 the
+// fast mode. Every input wait of the running game and the movement step's
+// key poll hand these keys here.
+#pragma once
+
+#include "screens/toolkit/input.h"
+
+#include <cstdint>
+
+// Acts on a scan code (or 0 for Esc) in a small panel at the top left that
+// covers (0, 0)-(150, 60) and is put back afterwards; other codes do nothing.
+// Quitting goes through the turn screen's ExitProgram. A load sets
+// JustLoaded; a save or load that fails says so in the panel and changes
+// nothing.
+void GameKey(std::uint8_t code);
+// Makes GameKey the handler of the game keys (see SetGameKeyHandler).
+void InstallGameKeys();

@@ -1,0 +1,209 @@
+#include "screens/startup/startup.h"
+
+#include "platform/machine.h"
+#include "rules/core/console.h"
+#include "rules/core/random.h"
+#include "rules/core/state.h"
+#include "rules/files/files.h"
+#include "rules/galaxy/generation.h"
+#include "screens/assets/assets.h"
+#include "screens/startup/title.h"
+#include "screens/toolkit/dialogs.h"
+#include "screens/toolkit/input.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folders a data file was looked for in, as one line.
+std::string SearchedFolders(const std::vector<fs::path>& folders) {
+    std::string line = "Looked in:";
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        std::error_code ec;
+        fs::path shown = fs::absolute(folders[i], ec).lexically_normal();
+        line += (i == 0 ? " " : ", ") + (ec ? folders[i] : shown).string();
+    }
+    return line;
+}
+
+bool ViewerFound() {
+    return access(ViewerProgramPath().c_str(), X_OK) == 0;
+}
+
+void CloseGraphics() {
+    if (HasMachine() && CurrentVideoMode() != VideoMode::Text) {
+        SetVideoMode(VideoMode::Text);
+    }
+}
+
+// A failure after graphics were entered: back to the console for its lines.
+int Fail(int code, const std::string& line) {
+    CloseGraphics();
+    ConsoleLine(line);
+    return code;
+}
+
+fs::path& ViewerOverride() {
+    static fs::path path;
+    return path;
+}
+
+} // namespace
+
+void SetViewerProgramPath(const fs::path& path) {
+    ViewerOverride() = path;
+}
+
+fs::path ViewerProgramPath() {
+    if (!ViewerOverride().empty()) {
+        return ViewerOverride();
+    }
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return (ec ? fs::path(".") : exe.parent_path()) / ViewerProgramName;
+}
+
+bool CheckRequiredFiles() {
+    // The order the game always tested them in; the message names the last
+    // one missing. The game's own executable needs no test: it is running.
+    struct Required {
+        const char* Name;
+        bool IsViewer;
+    };
+    static constexpr Required Files[] = {
+        {"VARGOLEX.SCN", false},   {"VARGOLEX.DOC", false}, {"VARGOLEX.BMG", false},
+        {ViewerProgramName, true}, {"VARGOLEX.PAL", false}, {"LOGO.DAT", false},
+    };
+    const Required* missing = nullptr;
+    for (const Required& file : Files) {
+        bool found = file.IsViewer ? ViewerFound() : FindDataFile(file.Name).has_value();
+        if (!found) {
+            missing = &file;
+        }
+    }
+    if (missing == nullptr) {
+        return true;
+    }
+    ConsoleLine(std::string("Error finding file \"") + missing->Name + "\".");
+    ConsoleLine(missing->IsViewer ? SearchedFolders({ViewerProgramPath().parent_path()})
+                                  : SearchedFolders(DataDirectories()));
+    return false;
+}
+
+bool InitGameGraphics() {
+    if (SetVideoMode(VideoMode::Ega640x480)) {
+        return true;
+    }
+    ConsoleLine("Graphics Error: " + VideoError());
+    ConsoleLine("You must have a VGA to run this program");
+    return false;
+}
+
+int StartUp(const ProgramOptions& options) {
+    ConsoleLine("");
+    ConsoleLine(ProductBannerLine);
+    ConsoleLine(ProductNoticeLine);
+    ConsoleLine("");
+    ConsoleLine("Vargolex Operating System Loaded.");
+    ConsoleLine("");
+
+    SeedRandom(options.Seed ? *options.Seed : ClockSeed());
+
+    if (!CheckRequiredFiles()) {
+        return 2;
+    }
+    // Every data file is checked while the console is still in view, so a
+    // damaged one is reported there before any window opens.
+    std::string fault;
+    if (!CheckDataFiles(fault)) {
+        ConsoleLine(fault);
+        return 2;
+    }
+
+    if (!HasMachine()) {
+        std::string error;
+        if (!options.OpenMachine || !options.OpenMachine(error) || !HasMachine()) {
+            ConsoleLine("Graphics Error #-2: " +
+                        (error.empty() ? std::string("no display is available") : error));
+            ConsoleLine("You must have a VGA to run this program");
+            return 1;
+        }
+    }
+    if (int code = RunTitleSequence(); code != 0) {
+        return code;
+    }
+
+    CycleValue = 0;
+    if (!InitGameGraphics()) {
+        CloseGraphics();
+        return 1;
+    }
+    ReserveDialogBuffer();
+
+    bool missing = false;
+    bool outOfMemory = false;
+    if (!LoadImages(missing, outOfMemory, fault)) {
+        return Fail(outOfMemory ? 1 : 2, fault);
+    }
+
+    Game.Scenario = 0;
+    Game.SoundOff = false;
+    Game.FastMode = false;
+    Game.CurrentPlayer = 1;
+    Game.JustLoaded = false;
+    ApplyDefaults();
+    GenerateUniverse();
+    return 0;
+}
+
+int RunProgram(const ProgramOptions& options) {
+    ConsoleLine("Loading...");
+    if (int code = StartUp(options); code != 0) {
+        CloseGraphics();
+        return code;
+    }
+    if (options.RunSetupScreen) {
+        options.RunSetupScreen();
+    }
+    LeaveProgram();
+    return 0;
+}
+
+void ShowInstructions() {
+    CloseGraphics();
+    std::optional<fs::path> doc = FindDataFile("VARGOLEX.DOC");
+    // The viewer's result does not matter: it reports its own troubles. Only
+    // a viewer that could not be started at all is worth a line.
+    const fs::path viewer = ViewerProgramPath();
+    if (RunAndWait(viewer, doc ? doc->string() : std::string("VARGOLEX.DOC")) < 0) {
+        ConsoleError("vargolex: the instructions viewer " + viewer.string() +
+                     " could not be run to its end.");
+    }
+    if (!InitGameGraphics()) {
+        EndProgram(1);
+    }
+}
+
+void LeaveProgram() {
+    CloseGraphics();
+    ConsoleLine(ProductBannerLine);
+    ConsoleLine(ProductNoticeLine);
+}
+
+void ExitProgram() {
+    LeaveProgram();
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void EndProgram(int code) {
+    CloseGraphics();
+    std::fflush(stdout);
+    std::exit(code);
+}

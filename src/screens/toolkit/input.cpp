@@ -1,0 +1,229 @@
+#include "screens/toolkit/input.h"
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "rules/core/random.h"
+#include "rules/core/state.h"
+#include "screens/toolkit/buttons.h"
+
+constinit thread_local OneBased<StarStreakRecord, MaxStarStreaks> StarStreaks;
+constinit thread_local std::uint8_t CycleValue = 0;
+
+namespace {
+constinit thread_local GameKeyHandler GameKeys = nullptr;
+} // namespace
+
+void SetGameKeyHandler(GameKeyHandler handler) {
+    GameKeys = handler;
+}
+
+void HandleGameKey(std::uint8_t code) {
+    if (GameKeys != nullptr) {
+        GameKeys(code);
+    }
+}
+
+namespace {
+
+// The ship view box the streaks cross.
+constexpr int StreakRight = 365;
+constexpr int StreakTop = 422;
+constexpr int StreakRows = 52;
+
+std::uint8_t UpperKey(std::uint8_t key) {
+    return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+std::int16_t StreakStep(int speed) {
+    return static_cast<std::int16_t>((speed / 2 + DecorRandom((3 * speed) / 2 + 1)) / 3 + 1);
+}
+
+std::int16_t StreakColour() {
+    static constexpr std::int16_t Colours[3] = {7, 8, 15};
+    return Colours[DecorRandom(3)];
+}
+
+struct MouseState {
+    std::int16_t X = 0;
+    std::int16_t Y = 0;
+    bool Left = false;
+    bool Right = false;
+    bool Middle = false;
+    bool AnyDown() const { return Left || Right || Middle; }
+};
+
+// The mouse read of every wait loop, with the streaks moved once per tick.
+class WaitLoop {
+  public:
+    WaitLoop(bool animate, int speed) : animate_(animate), speed_(speed), tick_(TickCount()) {}
+
+    MouseState Poll() {
+        MouseState m;
+        ReadMouse(m.X, m.Y, m.Left, m.Right, m.Middle);
+        if (animate_) {
+            const std::uint32_t now = TickCount();
+            if (now != tick_) {
+                AnimateStarStreaks(speed_);
+                tick_ = now;
+            }
+        }
+        return m;
+    }
+
+  private:
+    bool animate_;
+    int speed_;
+    std::uint32_t tick_;
+};
+
+} // namespace
+
+void WaitInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& key, bool animate,
+               int streakSpeed, bool gameKeys) {
+    WaitLoop loop(animate, streakSpeed);
+    FlushKeyboard();
+    key = 0;
+
+    // A mouse button still held from the last command must be let go first.
+    MouseState m;
+    do {
+        m = loop.Poll();
+    } while (m.AnyDown() && !KeyPressed());
+
+    do {
+        m = loop.Poll();
+        ShowButtonPress(m.X, m.Y, false);
+    } while (!m.AnyDown() && !KeyPressed());
+
+    clicked = m.AnyDown();
+    if (m.Right) {
+        key = KeyRightClick;
+    }
+
+    // The button under the mouse shows pressed in while the mouse button is held.
+    do {
+        m = loop.Poll();
+        ShowButtonPress(m.X, m.Y, true);
+    } while (m.AnyDown() && !KeyPressed());
+    x = m.X;
+    y = m.Y;
+
+    if (KeyPressed()) {
+        key = UpperKey(ReadKey());
+        if (key == 0) {
+            if (gameKeys) {
+                HandleGameKey(ReadKey());
+                key = KeyGameKey;
+            } else {
+                FlushKeyboard();
+            }
+        }
+    } else if (key != KeyRightClick) {
+        key = 0;
+    }
+
+    if (key == KeyEscape && gameKeys) {
+        HandleGameKey(GameKeyEscape);
+    }
+
+    if (key == KeyClick || key == KeyRightClick) {
+        for (int i = 1; i <= MaxButtons; ++i) {
+            const ButtonRecord& b = ButtonTable[i];
+            if (b.Active && b.Hotkey != 0 && ButtonHit(x, y, i)) {
+                key = b.Hotkey;
+            }
+        }
+    }
+}
+
+void GetInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& key) {
+    WaitInput(x, y, clicked, key, false, 0, true);
+}
+
+void GetInputAnimated(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& key,
+                      int streakSpeed) {
+    WaitInput(x, y, clicked, key, true, streakSpeed, true);
+}
+
+void GetInputPlain(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& key) {
+    WaitInput(x, y, clicked, key, false, 0, false);
+}
+
+void WaitKeyOrClick() {
+    FlushKeyboard();
+    MouseState m;
+    do {
+        ReadMouse(m.X, m.Y, m.Left, m.Right, m.Middle);
+    } while (!KeyPressed() && !m.AnyDown());
+    FlushKeyboard();
+}
+
+void Beep() {
+    if (Game.SoundOff) {
+        return;
+    }
+    Tone(1000);
+    Delay(50);
+    Tone(500);
+    Delay(100);
+    NoTone();
+}
+
+void StartStarStreaks(int speed) {
+    HideMouse();
+    for (StarStreakRecord& s : StarStreaks) {
+        s.X = static_cast<std::int16_t>(DecorRandom(360));
+        s.Y = static_cast<std::int16_t>(StreakTop + DecorRandom(StreakRows));
+        s.Step = StreakStep(speed);
+        s.Colour = StreakColour();
+        s.Drawn = true;
+        if (GetPixel(s.X, s.Y) != 0) {
+            s.Drawn = false;
+        } else {
+            PutPixel(s.X, s.Y, s.Colour);
+        }
+    }
+    ShowMouse();
+}
+
+void AnimateStarStreaks(int speed) {
+    ++CycleValue;
+    if (CycleValue > 63) {
+        CycleValue = 1;
+    }
+    SetPalette(6, CycleValue);
+
+    for (StarStreakRecord& s : StarStreaks) {
+        if (s.Drawn) {
+            PutPixel(s.X, s.Y, 0);
+        }
+        s.X = static_cast<std::int16_t>(s.X + s.Step);
+        if (s.X > StreakRight) {
+            s.X = 0;
+            s.Step = StreakStep(speed);
+            s.Colour = StreakColour();
+            s.Y = static_cast<std::int16_t>(StreakTop + DecorRandom(StreakRows));
+        }
+        s.Drawn = true;
+        SetColor(s.Colour);
+        // A streak never draws over the ship picture.
+        if (GetPixel(s.X, s.Y) != 0) {
+            s.Drawn = false;
+        } else {
+            SetWriteMode(WriteMode::Or);
+            Line(s.X, s.Y, s.X, s.Y);
+        }
+    }
+    SetWriteMode(WriteMode::Copy);
+}
+
+std::uint8_t ReadMenuKey(bool upperCase) {
+    std::uint8_t c = ReadKey();
+    if (c == 0) {
+        ReadKey(); // the scan code of an extended key
+        return 0;
+    }
+    return upperCase ? UpperKey(c) : c;
+}

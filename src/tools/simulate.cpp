@@ -1,0 +1,609 @@
+#include "tools/simulate.h"
+
+#include "rules/core/random.h"
+#include "rules/core/savegame.h"
+#include "rules/core/turncycle.h"
+#include "rules/files/files.h"
+#include "rules/galaxy/generation.h"
+#include "rules/resolution/battleview.h"
+#include "rules/ships/fleet.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// Real games end long before this; one that does not is a stalemate.
+constexpr std::int64_t DefaultTurnLimit = 20000;
+
+const char* const Usage =
+    "usage: vargolex --simulate N [options]\n"
+    "Plays N games headless, every player played by the computer.\n"
+    "  --seed S          game i uses a seed derived from S (game 1 uses S itself);\n"
+    "                    without it, S is taken from the clock and printed\n"
+    "  --jobs J          games played side by side (default: all cores)\n"
+    "  --players P       2..4 players (default 2)\n"
+    "  --set Field=Value any setting: BasesCanBeBombed, BasesCanBeShot, BasesCanMove,\n"
+    "                    BasesCanFire, SeeAll (0 or 1), BasesPerPlayer (1..5),\n"
+    "                    GameType, NumPlayers (2..4), BaseHitPoints (1..32767),\n"
+    "                    BaseDistribution (0..2), BaseSpeed (0..120), BasePods,\n"
+    "                    GameTypeName, StartingCash (0..100000000),\n"
+    "                    StartShips.K[.Pods|.Booster|.RobotCrew|.EngineType] (K 1..10)\n"
+    "  --turn-limit T    a game still going after T player turns has no winner\n"
+    "                    (default 20000)\n"
+    "  --turns T         stop every game after T player turns (0: none)\n"
+    "  --from FILE       continue a saved game instead of a new galaxy (each of the\n"
+    "                    N games from it, with its own seed); the computer plays every\n"
+    "                    player, and the saved IsComputer flags are kept\n"
+    "  --save FILE       write the final state as a saved game (one game only)\n"
+    "  --json            one JSON object per game, then a summary object\n";
+
+struct Options {
+    int Games = 0;
+    std::optional<std::uint64_t> Seed;
+    int Jobs = 0;
+    std::vector<std::pair<std::string, std::string>> Settings;
+    std::int64_t TurnLimit = DefaultTurnLimit;
+    std::optional<std::int64_t> Turns;
+    std::optional<std::string> From;
+    std::optional<std::string> Save;
+    bool Json = false;
+    bool Help = false;
+};
+
+template <typename T> bool ParseNumber(const std::string& text, T& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && !text.empty();
+}
+
+std::string Lower(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+bool ParseRange(const std::string& field, const std::string& value, long long low, long long high,
+                long long& out, std::string& error) {
+    if (!ParseNumber(value, out) || out < low || out > high) {
+        error = field + " takes a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ", not \"" + value + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ParseFlag(const std::string& field, const std::string& value, Flag& flag, std::string& error) {
+    if (value != "0" && value != "1") {
+        error = field + " takes 0 or 1, not \"" + value + "\"";
+        return false;
+    }
+    flag = value == "1";
+    return true;
+}
+
+// The characters the setup screen's pod entry accepts.
+bool ParsePods(const std::string& field, const std::string& value, PodString& pods,
+               std::string& error) {
+    static constexpr std::string_view Allowed = "ABCEFIJKLMOPSTVWX+-";
+    std::string upper;
+    for (char c : value) {
+        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (Allowed.find(u) == std::string_view::npos) {
+            error = field + ": \"" + std::string(1, c) +
+                    "\" is not a pod (use the letters ABCEFIJKLMOPSTVWX, + and -)";
+            return false;
+        }
+        upper += u;
+    }
+    if (upper.size() > PodString::Capacity) {
+        error = field + " holds at most 9 pods, not " + std::to_string(upper.size());
+        return false;
+    }
+    pods = upper;
+    return true;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    if (args.empty()) {
+        error = "--simulate needs the number of games";
+        return false;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        options.Help = true;
+        return true;
+    }
+    if (!ParseNumber(args[0], options.Games) || options.Games < 1) {
+        error = "--simulate needs a number of games of at least 1, not \"" + args[0] + "\"";
+        return false;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--help" || option == "-h") {
+            options.Help = true;
+            return true;
+        }
+        if (option == "--json") {
+            options.Json = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = option.rfind("--", 0) == 0 ? option + " needs a value"
+                                               : "unknown option \"" + option + "\"";
+            return false;
+        }
+        const std::string& value = args[++i];
+        long long number = 0;
+        if (option == "--seed") {
+            std::uint64_t seed = 0;
+            if (!ParseNumber(value, seed)) {
+                error = "--seed takes a whole number from 0 to 18446744073709551615, not \"" +
+                        value + "\"";
+                return false;
+            }
+            options.Seed = seed;
+        } else if (option == "--jobs") {
+            if (!ParseRange("--jobs", value, 1, 1024, number, error)) {
+                return false;
+            }
+            options.Jobs = static_cast<int>(number);
+        } else if (option == "--players") {
+            if (!ParseRange("--players", value, 2, MaxPlayers, number, error)) {
+                return false;
+            }
+            options.Settings.emplace_back("NumPlayers", value);
+        } else if (option == "--set") {
+            std::size_t equals = value.find('=');
+            if (equals == std::string::npos) {
+                error = "--set takes Field=Value, not \"" + value + "\"";
+                return false;
+            }
+            options.Settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (option == "--turn-limit") {
+            if (!ParseRange("--turn-limit", value, 1, 1LL << 40, number, error)) {
+                return false;
+            }
+            options.TurnLimit = number;
+        } else if (option == "--turns") {
+            if (!ParseRange("--turns", value, 0, 1LL << 40, number, error)) {
+                return false;
+            }
+            options.Turns = number;
+        } else if (option == "--from") {
+            options.From = value;
+        } else if (option == "--save") {
+            options.Save = value;
+        } else {
+            error = "unknown option \"" + option + "\"";
+            return false;
+        }
+    }
+
+    if (options.Save && options.Games != 1) {
+        error = "--save writes one game: use --simulate 1";
+        return false;
+    }
+    if (options.From && !options.Settings.empty()) {
+        error = "--set and --players do not apply to a game continued with --from";
+        return false;
+    }
+    GameSettings check;
+    for (const auto& [field, value] : options.Settings) {
+        if (!SetSettingsField(check, field, value, error)) {
+            return false;
+        }
+    }
+    // The setup screen refuses these too: placement could never finish.
+    if (check.BaseDistribution != 0 && (check.NumPlayers != 2 || check.BasesPerPlayer > 4)) {
+        error = "Random and Clustered base distribution need 2 players and at most 4 bases per "
+                "player";
+        return false;
+    }
+    return true;
+}
+
+enum class Ending { Victory, NoStarBases, TurnLimit, Stopped };
+
+const char* EndingName(Ending ending) {
+    switch (ending) {
+    case Ending::Victory:
+        return "victory";
+    case Ending::NoStarBases:
+        return "no starbases";
+    case Ending::TurnLimit:
+        return "turn limit";
+    case Ending::Stopped:
+        return "stopped";
+    }
+    return "";
+}
+
+struct GameResult {
+    int Index = 0;
+    std::uint64_t Seed = 0;
+    GameOutcome Outcome;
+    Ending End = Ending::TurnLimit;
+    std::int32_t TurnNumber = 0;
+    std::vector<std::int32_t> Scores;
+    std::string SaveError; // non-empty when --save failed
+};
+
+std::string ResultText(const GameResult& r) {
+    return r.Outcome.WinText.empty() ? "no winner" : r.Outcome.WinText;
+}
+
+std::string JsonText(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out += buffer;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+void PrintGame(std::ostream& out, const GameResult& r, bool json) {
+    if (json) {
+        out << "{\"game\":" << r.Index + 1 << ",\"seed\":" << r.Seed
+            << ",\"result\":" << JsonText(ResultText(r)) << ",\"winner\":" << r.Outcome.Winner
+            << ",\"end\":\"" << EndingName(r.End) << "\",\"playerTurns\":" << r.Outcome.PlayerTurns
+            << ",\"turnNumber\":" << r.TurnNumber << ",\"scores\":[";
+        for (std::size_t p = 0; p < r.Scores.size(); ++p) {
+            out << (p > 0 ? "," : "") << r.Scores[p];
+        }
+        out << "]}\n";
+        return;
+    }
+    out << "Game " << r.Index + 1 << "  seed " << r.Seed << "  " << ResultText(r);
+    if (r.End == Ending::TurnLimit) {
+        out << " (turn limit)";
+    } else if (r.End == Ending::Stopped) {
+        out << " (stopped)";
+    }
+    out << "  " << r.Outcome.PlayerTurns << " player turns  scores";
+    for (std::size_t p = 0; p < r.Scores.size(); ++p) {
+        out << "  #" << p + 1 << " " << r.Scores[p];
+    }
+    out << "\n";
+}
+
+struct Runner {
+    const Options& Opts;
+    std::uint64_t BaseSeed = 0;
+    const GameState* FromState = nullptr; // the loaded --from game, or none
+
+    GameResult Play(int index) const {
+        GameResult r;
+        r.Index = index;
+        r.Seed = SimulationSeed(BaseSeed, index);
+        // Nothing is shown, whatever the calling thread has installed.
+        ScopedTurnCycleScreen noScreen(nullptr);
+        SilentBattleView silence;
+        ScopedBattleView noView(silence);
+        if (FromState != nullptr) {
+            Game = *FromState;
+            SeedRandom(r.Seed);
+        } else {
+            StartComputerGame(r.Seed, [this](GameSettings& settings) {
+                std::string ignored; // checked when the options were read
+                for (const auto& [field, value] : Opts.Settings) {
+                    SetSettingsField(settings, field, value, ignored);
+                }
+            });
+        }
+
+        PlayOptions play;
+        play.AllComputer = true;
+        play.TurnLimit = Opts.TurnLimit;
+        if (Opts.Turns && *Opts.Turns < play.TurnLimit) {
+            play.TurnLimit = *Opts.Turns;
+        }
+        r.Outcome = PlayGame(play);
+        if (r.Outcome.Over) {
+            r.End = r.Outcome.WinText.empty() ? Ending::NoStarBases : Ending::Victory;
+        } else {
+            bool stopped = Opts.Turns && *Opts.Turns < Opts.TurnLimit;
+            r.End = stopped ? Ending::Stopped : Ending::TurnLimit;
+        }
+        r.TurnNumber = Game.TurnNumber;
+        for (int p = 1; p <= Game.PlayersInGame; ++p) {
+            r.Scores.push_back(PlayerScore(p));
+        }
+        if (Opts.Save && !SaveGame(*Opts.Save, r.SaveError) && r.SaveError.empty()) {
+            r.SaveError = "the game could not be saved";
+        }
+        return r;
+    }
+};
+
+double Median(std::vector<std::int64_t> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 == 1
+               ? static_cast<double>(values[n / 2])
+               : (static_cast<double>(values[n / 2 - 1]) + static_cast<double>(values[n / 2])) /
+                     2.0;
+}
+
+void PrintSummary(std::ostream& out, const Options& opts, std::uint64_t seed, int jobs,
+                  const std::vector<GameResult>& results, double seconds) {
+    std::map<std::string, int> wins;
+    int players = 0;
+    std::vector<std::int64_t> lengths;
+    double total = 0;
+    int noWinner = 0;
+    for (const GameResult& r : results) {
+        players = std::max(players, static_cast<int>(r.Scores.size()));
+        lengths.push_back(r.Outcome.PlayerTurns);
+        total += static_cast<double>(r.Outcome.PlayerTurns);
+        if (r.Outcome.WinText.empty()) {
+            ++noWinner;
+        } else {
+            ++wins[r.Outcome.WinText];
+        }
+    }
+    // Every player is listed, winner or not; team wins follow.
+    std::vector<std::pair<std::string, int>> table;
+    for (int p = 1; p <= players; ++p) {
+        std::string text = "Player #" + std::to_string(p) + " wins!";
+        table.emplace_back("Player #" + std::to_string(p), wins[text]);
+        wins.erase(text);
+    }
+    for (const auto& [text, count] : wins) {
+        table.emplace_back(text.substr(0, text.size() - std::string(" wins!").size()), count);
+    }
+    double mean = results.empty() ? 0 : total / static_cast<double>(results.size());
+    double median = Median(lengths);
+    double rate = seconds > 0 ? static_cast<double>(results.size()) / seconds : 0;
+
+    if (opts.Json) {
+        out << "{\"summary\":{\"games\":" << results.size() << ",\"seed\":" << seed
+            << ",\"jobs\":" << jobs << ",\"wins\":{";
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            out << (k > 0 ? "," : "") << JsonText(table[k].first) << ":" << table[k].second;
+        }
+        out << "},\"noWinner\":" << noWinner << ",\"meanPlayerTurns\":" << mean
+            << ",\"medianPlayerTurns\":" << median << ",\"seconds\":" << seconds
+            << ",\"gamesPerSecond\":" << rate << "}}\n";
+        return;
+    }
+    out << "Games: " << results.size() << "  seed " << seed << "  jobs " << jobs << "\n";
+    out << "Wins:";
+    for (const auto& [name, count] : table) {
+        out << "  " << name << " " << count;
+    }
+    out << "  no winner " << noWinner << "\n";
+    out << std::fixed << std::setprecision(1) << "Game length (player turns): mean " << mean
+        << ", median " << median << "\n";
+    out << std::setprecision(3) << "Time: " << seconds << " s, " << std::setprecision(1) << rate
+        << " games per second\n";
+}
+
+} // namespace
+
+bool SetSettingsField(GameSettings& s, const std::string& field, const std::string& value,
+                      std::string& error) {
+    std::string name = Lower(field);
+    long long n = 0;
+    auto setInt = [&](std::int16_t& target, long long low, long long high) {
+        if (!ParseRange(field, value, low, high, n, error)) {
+            return false;
+        }
+        target = static_cast<std::int16_t>(n);
+        return true;
+    };
+    if (name == "basescanbebombed") {
+        return ParseFlag(field, value, s.BasesCanBeBombed, error);
+    }
+    if (name == "basescanbeshot") {
+        return ParseFlag(field, value, s.BasesCanBeShot, error);
+    }
+    if (name == "basescanmove") {
+        return ParseFlag(field, value, s.BasesCanMove, error);
+    }
+    if (name == "basescanfire") {
+        return ParseFlag(field, value, s.BasesCanFire, error);
+    }
+    if (name == "seeall") {
+        return ParseFlag(field, value, s.SeeAll, error);
+    }
+    if (name == "basesperplayer") {
+        return setInt(s.BasesPerPlayer, 1, 5);
+    }
+    if (name == "gametype") {
+        return setInt(s.GameType, -32768, 32767);
+    }
+    if (name == "numplayers") {
+        return setInt(s.NumPlayers, 2, MaxPlayers);
+    }
+    if (name == "basehitpoints") {
+        return setInt(s.BaseHitPoints, 1, 32767);
+    }
+    if (name == "basedistribution") {
+        return setInt(s.BaseDistribution, 0, 2);
+    }
+    if (name == "basespeed") {
+        return setInt(s.BaseSpeed, 0, 120);
+    }
+    if (name == "startingcash") {
+        if (!ParseRange(field, value, 0, 100000000, n, error)) {
+            return false;
+        }
+        s.StartingCash = static_cast<std::int32_t>(n);
+        return true;
+    }
+    if (name == "basepods") {
+        return ParsePods(field, value, s.BasePods, error);
+    }
+    if (name == "gametypename") {
+        if (value.size() > decltype(s.GameTypeName)::Capacity) {
+            error = field + " holds at most 64 characters";
+            return false;
+        }
+        s.GameTypeName = value;
+        return true;
+    }
+    if (name.rfind("startships.", 0) == 0) {
+        std::string rest = name.substr(std::string("startships.").size());
+        std::string part = "pods";
+        std::size_t dot = rest.find('.');
+        if (dot != std::string::npos) {
+            part = rest.substr(dot + 1);
+            rest = rest.substr(0, dot);
+        }
+        int k = 0;
+        if (!ParseNumber(rest, k) || k < 1 || k > MaxStartShips) {
+            error = field + ": the starting ship number runs from 1 to 10";
+            return false;
+        }
+        // As on the setup screen, an entry applies to every player.
+        for (int p = 1; p <= MaxPlayers; ++p) {
+            StartShipRecord& start = s.StartShips[p][k];
+            bool ok = false;
+            if (part == "pods") {
+                ok = ParsePods(field, value, start.Pods, error);
+            } else if (part == "booster") {
+                ok = ParseFlag(field, value, start.Booster, error);
+            } else if (part == "robotcrew") {
+                ok = ParseFlag(field, value, start.RobotCrew, error);
+            } else if (part == "enginetype") {
+                ok = ParseRange(field, value, 1, 2, n, error);
+                start.EngineType = static_cast<std::uint8_t>(ok ? n : start.EngineType);
+            } else {
+                error = field + ": a starting ship has Pods, Booster, RobotCrew and EngineType";
+            }
+            if (!ok) {
+                return false;
+            }
+        }
+        return true;
+    }
+    error = "unknown setting \"" + field + "\"";
+    return false;
+}
+
+int RunSimulator(const std::vector<std::string>& args) {
+    return RunSimulator(args, std::cout, std::cerr);
+}
+
+int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options opts;
+    std::string error;
+    if (!ParseOptions(args, opts, error)) {
+        err << "vargolex: " << error << "\n"
+            << "Try: vargolex --simulate --help\n";
+        return 2;
+    }
+    if (opts.Help) {
+        out << Usage;
+        return 0;
+    }
+
+    GameState fromState;
+    if (opts.From) {
+        auto bytes = ReadWholeFile(*opts.From);
+        if (!bytes) {
+            err << "vargolex: cannot read the saved game " << *opts.From << "\n";
+            return 2;
+        }
+        fromState = GameState{};
+        {
+            // Decoding fills only the saved fields; the rest start as the
+            // program starts them.
+            GameState keep = Game;
+            Game = GameState{};
+            ApplyDefaults();
+            fromState = Game;
+            Game = keep;
+        }
+        if (!DecodeGame(*bytes, fromState, error)) {
+            err << "vargolex: " << *opts.From << " is not a saved game: " << error << "\n";
+            return 2;
+        }
+        fromState.JustLoaded = fromState.CurrentPlayer > 0;
+    }
+
+    std::uint64_t seed = opts.Seed ? *opts.Seed : ClockSeed();
+    int jobs = opts.Jobs > 0 ? opts.Jobs : static_cast<int>(std::thread::hardware_concurrency());
+    jobs = std::clamp(jobs, 1, opts.Games);
+
+    Runner runner{opts, seed, opts.From ? &fromState : nullptr};
+    std::vector<GameResult> results(static_cast<std::size_t>(opts.Games));
+    std::vector<bool> done(results.size(), false);
+    std::mutex lock;
+    std::size_t nextToPrint = 0;
+    std::atomic<int> nextGame{0};
+
+    // Lines come out in game order whatever finishes first, so the same
+    // command prints the same lines at any --jobs.
+    auto finish = [&](GameResult r) {
+        std::lock_guard guard(lock);
+        std::size_t index = static_cast<std::size_t>(r.Index);
+        results[index] = std::move(r);
+        done[index] = true;
+        while (nextToPrint < results.size() && done[nextToPrint]) {
+            PrintGame(out, results[nextToPrint], opts.Json);
+            ++nextToPrint;
+        }
+        out.flush();
+    };
+    auto work = [&] {
+        for (int i = nextGame++; i < opts.Games; i = nextGame++) {
+            finish(runner.Play(i));
+        }
+    };
+
+    auto start = std::chrono::steady_clock::now();
+    if (jobs == 1) {
+        work();
+    } else {
+        std::vector<std::thread> threads;
+        for (int j = 0; j < jobs; ++j) {
+            threads.emplace_back(work);
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PrintSummary(out, opts, seed, jobs, results, seconds);
+
+    for (const GameResult& r : results) {
+        if (!r.SaveError.empty()) {
+            err << "vargolex: cannot save " << *opts.Save << ": " << r.SaveError << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,231 @@
+// The game keys and their menus, driven by scripted keys: saving to a slot
+// and loading it back, the players menu, the quit question, the sound and
+// fast-mode switches, and what a failed save or a damaged file does.
+#include "rules/core/savegame.h"
+#include "rules/files/files.h"
+#include "rules/resolution/battleview.h"
+#include "screens/setup/options.h"
+#include "screens/turnscreen/gamescreen.h"
+#include "support/screen_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+class OptionsTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        SetSaveDirectoryOption(saves.Path());
+        Game.CurrentPlayer = 3;
+        Game.TurnNumber = 12;
+        Game.Settings.NumPlayers = 4;
+        Game.PlayersInGame = 4;
+        Game.Players[1].Money = 1234;
+    }
+    void TearDown() override {
+        SetSaveDirectoryOption({});
+        ScreenTest::TearDown();
+    }
+    // One standard wait of the running game.
+    std::uint8_t Wait() {
+        std::int16_t x = 0, y = 0;
+        bool clicked = false;
+        std::uint8_t key = 0;
+        GetInput(x, y, clicked, key);
+        return key;
+    }
+    void Options(std::string_view keys) {
+        machine.ExtendedKey(ScanCode::F1).Keys(keys);
+        EXPECT_EQ(Wait(), KeyGameKey);
+        EXPECT_EQ(machine.ScriptLeft(), 0u);
+    }
+
+    ScratchDir saves;
+};
+
+TEST_F(OptionsTest, SaveChangeAndLoadBackThroughTheMenu) {
+    DrawPattern();
+    const auto before = Frame();
+    Options("s3");
+    EXPECT_EQ(Frame(), before) << "the menu puts the screen back";
+    ASSERT_TRUE(std::filesystem::exists(SaveSlotPath(3)));
+    EXPECT_EQ(std::filesystem::file_size(SaveSlotPath(3)), SavedGameSize);
+    EXPECT_FALSE(Game.JustLoaded);
+
+    Game.Players[1].Money = 99;
+    Game.CurrentPlayer = 1;
+    Game.TurnNumber = 20;
+    Options("l3");
+    EXPECT_EQ(Game.Players[1].Money, 1234);
+    EXPECT_EQ(Game.CurrentPlayer, 3);
+    EXPECT_EQ(Game.TurnNumber, 12);
+    EXPECT_TRUE(Game.JustLoaded);
+    EXPECT_EQ(Frame(), before);
+
+    // The next pass resumes the loaded player without advancing.
+    AdvancePlayer();
+    EXPECT_EQ(Game.CurrentPlayer, 3);
+    EXPECT_EQ(Game.TurnNumber, 12);
+    EXPECT_FALSE(Game.JustLoaded);
+}
+
+TEST_F(OptionsTest, ZeroAbortsWithoutTouchingAFile) {
+    Options("s0");
+    Options("l0");
+    Options("r");
+    machine.ExtendedKey(ScanCode::F1).Key(27); // Esc in the menu resumes too
+    EXPECT_EQ(Wait(), KeyGameKey);
+    EXPECT_TRUE(std::filesystem::is_empty(saves.Path()));
+    EXPECT_FALSE(Game.JustLoaded);
+}
+
+TEST_F(OptionsTest, MenuPanelAtTheTopLeft) {
+    // With no key to come the menu stays open: look at it.
+    machine.ExtendedKey(ScanCode::F1);
+    EXPECT_THROW(Wait(), ScriptExhausted);
+    EXPECT_EQ(Pixel(0, 0), 4) << "the red outline";
+    EXPECT_EQ(Pixel(150, 60), 4);
+    EXPECT_EQ(Pixel(1, 1), 1) << "the blue panel";
+    EXPECT_GT(CountColour(2, 2, 2 + 13 * 8 - 1, 9, 14), 0) << "Game Options:";
+    EXPECT_GT(CountColour(5, 12, 5 + 11 * 8 - 1, 19, 11), 0) << "S-Save game";
+    EXPECT_GT(CountColour(5, 44, 5 + 6 * 8 - 1, 51, 11), 0) << "Q-Quit";
+}
+
+TEST_F(OptionsTest, LoadingAMissingSlotChangesNothing) {
+    Options("l7");
+    EXPECT_FALSE(Game.JustLoaded);
+    EXPECT_EQ(Game.CurrentPlayer, 3);
+}
+
+TEST_F(OptionsTest, DamagedSlotIsRefusedInThePanel) {
+    WriteBytes(SaveSlotPath(2), std::vector<unsigned char>(100, 7));
+    ConsoleCapture console;
+    machine.ExtendedKey(ScanCode::F1).Keys("l2");
+    EXPECT_THROW(Wait(), ScriptExhausted) << "the refusal waits for a key";
+    EXPECT_GT(CountColour(5, 5, 5 + 12 * 8 - 1, 12, 12), 0) << "Cannot load:";
+    EXPECT_FALSE(Game.JustLoaded);
+    EXPECT_EQ(Game.Players[1].Money, 1234);
+    EXPECT_EQ(console.Lines().size(), 1u);
+
+    Options("l2 ");
+    EXPECT_FALSE(Game.JustLoaded);
+}
+
+TEST_F(OptionsTest, FailedSaveKeepsTheOldSlotAndSaysSo) {
+    // A slot that cannot be replaced: a folder with something in it.
+    std::filesystem::create_directories(SaveSlotPath(5) / "keep");
+    ConsoleCapture console;
+    machine.ExtendedKey(ScanCode::F1).Keys("s5");
+    EXPECT_THROW(Wait(), ScriptExhausted) << "the failure waits for a key";
+    EXPECT_GT(CountColour(5, 5, 5 + 12 * 8 - 1, 12, 12), 0) << "Save failed:";
+    EXPECT_TRUE(std::filesystem::exists(SaveSlotPath(5) / "keep"));
+    EXPECT_EQ(console.Lines().size(), 1u);
+
+    Options("s5 ");
+    EXPECT_TRUE(std::filesystem::exists(SaveSlotPath(5) / "keep"));
+}
+
+TEST_F(OptionsTest, SavingOverASlotRewritesIt) {
+    WriteBytes(SaveSlotPath(6), std::vector<unsigned char>(50000, 0xEE));
+    Options("s6");
+    const auto bytes = ReadBytes(SaveSlotPath(6));
+    ASSERT_EQ(bytes.size(), SavedGameSize);
+    EXPECT_EQ(bytes, EncodeGame(Game));
+}
+
+TEST_F(OptionsTest, PlayersMenuTogglesPlayersAndSeeAll) {
+    Options("p24s0");
+    EXPECT_FALSE(Game.Players[1].IsComputer);
+    EXPECT_FALSE(Game.Players[2].IsComputer);
+    EXPECT_TRUE(Game.Players[3].IsComputer);
+    EXPECT_FALSE(Game.Players[4].IsComputer);
+    EXPECT_TRUE(Game.Settings.SeeAll);
+    Options("pz22s0"); // keys outside the menu are ignored
+    EXPECT_FALSE(Game.Players[2].IsComputer);
+    EXPECT_FALSE(Game.Settings.SeeAll);
+}
+
+TEST_F(OptionsTest, QuitQuestionTakesOnlyYesOrNo) {
+    machine.Key(27).Keys("xq n");
+    EXPECT_EQ(Wait(), KeyEscape);
+    EXPECT_EQ(machine.ScriptLeft(), 0u);
+    machine.Key(27).Keys("aY");
+    EXPECT_THROW(Wait(), ProgramExited);
+}
+
+TEST_F(OptionsTest, QuitFromTheMenuAsksNothing) {
+    machine.ExtendedKey(ScanCode::F1).Key('q');
+    EXPECT_THROW(Wait(), ProgramExited);
+}
+
+TEST_F(OptionsTest, ExtendedKeysInTheMenuAreNotCommands) {
+    // PgDn's scan code is "Q" and Delete's is "S": neither may quit or save.
+    machine.ExtendedKey(ScanCode::F1)
+        .ExtendedKey(ScanCode::PageDown)
+        .ExtendedKey(ScanCode::Delete)
+        .Key('r');
+    EXPECT_EQ(Wait(), KeyGameKey);
+    EXPECT_TRUE(std::filesystem::is_empty(saves.Path()));
+}
+
+TEST_F(OptionsTest, SoundAndFastModeSwitch) {
+    DrawPattern();
+    const auto before = Frame();
+    machine.ExtendedKey(ScanCode::F2);
+    EXPECT_EQ(Wait(), KeyGameKey);
+    machine.ExtendedKey(ScanCode::F3);
+    EXPECT_EQ(Wait(), KeyGameKey);
+    EXPECT_TRUE(Game.SoundOff);
+    EXPECT_TRUE(Game.FastMode);
+    EXPECT_EQ(Frame(), before);
+    GameKey(GameKeySound);
+    GameKey(GameKeyFast);
+    GameKey(62); // F4 does nothing
+    EXPECT_FALSE(Game.SoundOff);
+    EXPECT_FALSE(Game.FastMode);
+    EXPECT_EQ(Frame(), before);
+}
+
+TEST_F(OptionsTest, MovementPollLoadsAndTheGameResumesTheLoadedPlayer) {
+    ASSERT_TRUE(SaveGame(SaveSlotPath(4)));
+    Game.CurrentPlayer = 1;
+    Game.TurnNumber = 30;
+    Game.Players[1].Money = 77;
+
+    // The movement step polls once per ship; the script's keys arrive
+    // between polls.
+    ScreenBattleView view;
+    const auto pollUntilTaken = [&] {
+        for (int ship = 0; ship < 1000 && machine.ScriptLeft() > 0; ++ship) {
+            view.PollGameKeys();
+        }
+        view.PollGameKeys();
+    };
+    machine.Key('x'); // dropped by the poll
+    pollUntilTaken();
+    EXPECT_FALSE(KeyPressed());
+    EXPECT_FALSE(Game.JustLoaded);
+    machine.ExtendedKey(ScanCode::F1).Keys("l4");
+    pollUntilTaken();
+    EXPECT_TRUE(Game.JustLoaded);
+    EXPECT_EQ(Game.Players[1].Money, 1234);
+
+    // The turn cycle gives the next turn to the saved player 3, in turn 12.
+    for (int p = 1; p <= 4; ++p) {
+        Game.Players[p].IsComputer = true;
+    }
+    std::int16_t mover = 0;
+    std::int32_t turn = 0;
+    PlayOptions options;
+    options.TurnLimit = 1;
+    options.AfterTurn = [&] {
+        mover = Game.CurrentPlayer;
+        turn = Game.TurnNumber;
+    };
+    PlayGame(options);
+    EXPECT_EQ(mover, 3);
+    EXPECT_EQ(turn, 12);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The real game in a window on a private X server (Xvfb), played through
+// xdotool: past the title, all players set to computer on the setup page,
+// "Start Game", the status box, F1's menu and a save, a load, the game-over
+// screen and the program's exit. F12 screenshots are checked against the
+// same screens drawn headless. Needs the Debian packages xvfb and xdotool.
+#include "platform/headless.h"
+#include "rules/core/savegame.h"
+#include "rules/core/state.h"
+#include "rules/files/files.h"
+#include "screens/assets/assets.h"
+#include "screens/setup/setupscreen.h"
+#include "support/fixtures.h"
+#include "support/png_read.h"
+#include "support/xserver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class GameWindowTest : public XServerTest {
+  protected:
+    // F12 in the game writes the next numbered screenshot into its folder.
+    bool Screenshot(PngPicture& picture) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vargolex-%04d.png", ++shots_);
+        const fs::path file = dir_ / name;
+        if (!Xdotool({"key", "F12"})) {
+            return false;
+        }
+        for (int i = 0; i < 100; ++i) {
+            if (fs::exists(file) && ReadPng(file, picture)) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // Presses and releases with a pause, as a hand does.
+    bool Click(int x, int y) {
+        return Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
+                        "sleep", "0.1", "mousedown", "1", "sleep", "0.1", "mouseup", "1"});
+    }
+    // A quick tap: the press and its release reach the game together, and the
+    // click must still count.
+    bool Tap(int x, int y) {
+        return Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
+                        "sleep", "0.1", "click", "1"});
+    }
+    std::uint32_t Rgb(int index) const { return colours_[static_cast<std::size_t>(index)]; }
+    int Count(const PngPicture& p, int x1, int y1, int x2, int y2, int index) const {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y) {
+            for (int x = x1; x <= x2; ++x) {
+                n += p.At(x, y) == Rgb(index) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    static bool GameMode(const PngPicture& p) { return p.Width == 640 && p.Height == 480; }
+    bool IsSetupPage(const PngPicture& p) const {
+        return GameMode(p) && p.At(5, 20) == Rgb(1) && p.At(261, 460) == Rgb(7) &&
+               p.At(5, 100) == Rgb(0);
+    }
+    bool IsStatusBox(const PngPicture& p) const {
+        return GameMode(p) && p.At(5, 185) == Rgb(1) && p.At(364, 110) == Rgb(1) &&
+               p.At(365, 110) == Rgb(0) && Count(p, 5, 120, 364, 175, 15) > 100;
+    }
+    bool IsGameOver(const PngPicture& p) const {
+        return GameMode(p) && Count(p, 0, 470, 223, 477, 3) > 50 && p.At(5, 20) == Rgb(0);
+    }
+
+    // The setup page with player 1 set to computer, drawn headless.
+    std::vector<std::uint32_t> ExpectedSetupPage() {
+        HeadlessMachine reference;
+        SetMachine(&reference);
+        EXPECT_TRUE(SetVideoMode(VideoMode::Ega640x480));
+        Game = GameState{};
+        ApplyDefaults();
+        Game.Players[1].IsComputer = true;
+        SetDataDirectoryOption(fs::path(VARGOLEX_BINARY).parent_path());
+        bool missing = false;
+        bool outOfMemory = false;
+        std::string error;
+        EXPECT_TRUE(LoadImages(missing, outOfMemory, error)) << error;
+        DrawSetupScreen();
+        std::vector<std::uint32_t> rgb = reference.RenderRgb();
+        for (int i = 0; i < 16; ++i) {
+            colours_[static_cast<std::size_t>(i)] = reference.IndexToRgb(i);
+        }
+        SetDataDirectoryOption({});
+        SetMachine(nullptr);
+        return rgb;
+    }
+
+    ScratchDir dir_;
+    int shots_ = 0;
+    std::string window_;
+    std::uint32_t colours_[16] = {};
+};
+
+TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
+    const std::vector<std::uint32_t> expectedPage = ExpectedSetupPage();
+
+    ChildProcess game;
+    ASSERT_TRUE(game.Start(
+        {VARGOLEX_BINARY, "--seed", "5", "--scale", "1", "--savedir", (dir_ / "saves").string()},
+        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
+    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window_}));
+
+    // Keys take the title sequence away; then the setup page.
+    PngPicture shot;
+    bool onSetup = false;
+    for (int i = 0; i < 20 && !onSetup; ++i) {
+        ASSERT_TRUE(Xdotool({"key", "space", "sleep", "1"}));
+        ASSERT_TRUE(Screenshot(shot));
+        onSetup = IsSetupPage(shot);
+    }
+    ASSERT_TRUE(onSetup) << "the setup page did not come";
+
+    // Player 1 to computer, by a quick tap: the page is exactly the one drawn
+    // headless.
+    ASSERT_TRUE(Tap(30, 145));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Screenshot(shot));
+    ASSERT_TRUE(GameMode(shot));
+    int differing = 0;
+    for (std::size_t i = 0; i < expectedPage.size(); ++i) {
+        differing += shot.Pixels[i] != expectedPage[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "pixels that differ from the headless setup page";
+
+    // "Start Game"; F1 reaches the options menu through the movement step's poll.
+    ASSERT_TRUE(Click(320, 460));
+    ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "F1", "sleep", "0.5"}));
+    ASSERT_TRUE(Screenshot(shot));
+    ASSERT_TRUE(IsStatusBox(shot)) << "the status box";
+    EXPECT_EQ(shot.At(0, 0), Rgb(4)) << "the menu's red outline";
+    EXPECT_EQ(shot.At(150, 60), Rgb(4));
+    EXPECT_EQ(shot.At(1, 59), Rgb(1));
+    EXPECT_GT(Count(shot, 2, 2, 105, 9, 14), 20) << "Game Options:";
+    EXPECT_GT(Count(shot, 5, 12, 92, 51, 11), 100) << "the five commands";
+
+    // Save into slot 1, then load it back at once; the game goes on.
+    ASSERT_TRUE(Xdotool({"key", "--delay", "50", "s", "1", "F1", "l", "1"}));
+    const fs::path slot = dir_ / "saves" / "VARGOLEX.SV1";
+    for (int i = 0; i < 40 && !fs::exists(slot); ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(fs::exists(slot));
+    EXPECT_EQ(fs::file_size(slot), SavedGameSize);
+
+    // The game plays out by itself to the game-over screen; fast mode (F3)
+    // shortens the pauses of its fights.
+    ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "F3"}));
+    bool over = false;
+    // Its fights are paced by the clock, as in the original: allow a few minutes.
+    for (int i = 0; i < 480 && !over && game.Running(); ++i) {
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Screenshot(shot));
+        over = IsGameOver(shot);
+    }
+    ASSERT_TRUE(over) << "no game-over screen";
+    const int winLine = Count(shot, 0, 180, 639, 195, 10) + Count(shot, 0, 180, 639, 195, 12);
+    EXPECT_GT(winLine, 50) << "the winner's line in player 1's or player 2's colour";
+
+    ASSERT_TRUE(Xdotool({"key", "space"}));
+    EXPECT_EQ(game.WaitForExit(20s), 0);
+    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
+    const std::string console(out.begin(), out.end());
+    EXPECT_NE(console.find("Vargolex III, Quellbrand. v1.03"), std::string::npos) << console;
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "tools/inspect.h"
+
+#include "support/fixtures.h"
+#include "tools/json.h"
+
+using InspectTest = GameTest;
+
+namespace {
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+} // namespace
+
+TEST_F(InspectTest, ListsLiveShipsAndOrdnanceByTheirSlots) {
+    ShipRecord& ship = Game.Players[2].Ships[7];
+    ship.InUse = true;
+    ship.Pods = "LC";
+    ship.Name = "ISS \"Quote\"";
+    ship.PodReload[2] = 5;
+    Game.Players[2].Ships[8].Name = "stale"; // free slot: not listed
+    Game.Players[3].Ordnance[60].Kind = OrdnanceMine;
+    Game.Players[1].CorpName = "Caf\xe9";
+
+    std::string json = GameToJson();
+    EXPECT_EQ(json.rfind("{\"Settings\":{\"BasesCanBeBombed\":true,\"BasesCanBeShot\":true,", 0),
+              0U);
+    EXPECT_NE(json.find("\"StartShips\":[[{\"Pods\":\"CC\",\"Booster\":false,\"RobotCrew\":false,"
+                        "\"EngineType\":1},"),
+              std::string::npos);
+    EXPECT_NE(json.find("\"Ships\":[{\"Slot\":7,\"DestX\":0,"), std::string::npos);
+    EXPECT_NE(json.find("\"PodReload\":[0,5,0,0,0,0,0,0,0],\"Name\":\"ISS \\\"Quote\\\"\""),
+              std::string::npos);
+    EXPECT_NE(json.find("\"EngineType\":1,\"Derived\":{\"ShipClassName\":"), std::string::npos);
+    EXPECT_NE(json.find("\"ShipSpeed\":{\"Current\":"), std::string::npos);
+    EXPECT_NE(json.find("\"Derived\":{\"PlayerScore\":"), std::string::npos);
+    EXPECT_NE(json.find("\"ShipCount\":1,"), std::string::npos);
+    EXPECT_EQ(json.find("stale"), std::string::npos);
+    EXPECT_NE(json.find("\"Ordnance\":[{\"Slot\":60,\"LocX\":0,\"LocY\":0,\"TargetX\":0,"
+                        "\"TargetY\":0,\"Kind\":1,\"Age\":0}]"),
+              std::string::npos);
+    EXPECT_NE(json.find("\"CorpName\":\"Caf\\u00e9\""), std::string::npos);
+    EXPECT_NE(json.find("\"CargoShipRatio\":0.69999999999"), std::string::npos);
+    EXPECT_EQ(Count(json, "\"StarX\""), 50U);
+    EXPECT_EQ(Count(json, "\"Discovered\""), 10U);
+    EXPECT_EQ(Count(json, "\"AiCargoQuota\""), 4U);
+    EXPECT_EQ(Count(json, "{"), Count(json, "}"));
+    EXPECT_EQ(Count(json, "["), Count(json, "]"));
+}
+
+TEST(JsonWriter, SeparatesMembersAndNests) {
+    JsonWriter j;
+    j.BeginObject()
+        .Member("a", 1)
+        .Key("b")
+        .BeginArray()
+        .Value(std::int64_t{2})
+        .Bool(false)
+        .EndArray();
+    j.Member("c", 0.5).Key("d").BeginObject().EndObject().EndObject();
+    EXPECT_EQ(j.Text(), "{\"a\":1,\"b\":[2,false],\"c\":0.5,\"d\":{}}");
+}
