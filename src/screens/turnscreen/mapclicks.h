@@ -7,7 +7,7 @@
 void ScreenToMap(int px, int py, int cx, int cy, int zoomed, int& mapX, int& mapY);
 // A left click: sets DestX/DestY, MineBaseX/MineBaseY or TargetX/TargetY of
 // the ship in slot, by the navigation mode (0, 1, 2).
-void SetMapPoint(int px, int py, int cx, int cy, int player, int& slot, int zoomed, int mode);
+void SetMapPoint(int px, int py, int cx, int cy, int player, int slot, int zoomed, int mode);
 // A right click: selects another own ship, or opens a popup on a star or on
 // another player's ship, or beeps.
 void InspectMapPoint(int px, int py, int cx, int cy, int player, int& slot, int zoomed);
