@@ -24,7 +24,7 @@ struct ProgramExited : std::runtime_error {
 
 class ExitThrowingScreen : public TurnCycleScreen {
   public:
-    void ExitProgram() override { throw ProgramExited(); }
+    void QuitProgram() override { throw ProgramExited(); }
 };
 
 class ScreenTest : public GameTest {

@@ -83,14 +83,14 @@ GameOutcome PlayGame(const PlayOptions& options) {
         RefillSupply();
         AdvancePlayer();
         if (NoHumanLeft()) {
-            screen.DrawTurnStatus();
+            screen.ShowTurnStatus();
         }
 
         bool computer = options.AllComputer || Game.Players[Game.CurrentPlayer].IsComputer;
         if (computer) {
             RunComputerTurn();
         } else {
-            screen.RunHumanTurn();
+            screen.PlayHumanTurn();
         }
 
         bool combatHappened = false;
@@ -123,6 +123,6 @@ GameOutcome PlayGame(const PlayOptions& options) {
 void RunGame() {
     GameOutcome outcome = PlayGame();
     TurnCycleScreen& screen = CurrentTurnCycleScreen();
-    screen.ShowGameOver(outcome.WinText, outcome.WinColour);
-    screen.ExitProgram();
+    screen.ShowWinner(outcome.WinText, outcome.WinColour);
+    screen.QuitProgram();
 }

@@ -20,19 +20,19 @@ class TurnCycleScreen {
     // start the star streaks.
     virtual void BeginGame(bool noHumanLeft) { (void)noHumanLeft; }
     // Hide the mouse and draw the status box of a computers-only turn.
-    virtual void DrawTurnStatus() {}
+    virtual void ShowTurnStatus() {}
     // The whole turn of the human CurrentPlayer.
-    virtual void RunHumanTurn() {}
+    virtual void PlayHumanTurn() {}
     // "Combat Complete: Click to continue." and the wait for a click or key.
     virtual void WaitCombatComplete() {}
     // Hide the mouse and show the game-over screen until a key is pressed.
-    virtual void ShowGameOver(const std::string& winText, std::int16_t winColour) {
+    virtual void ShowWinner(const std::string& winText, std::int16_t winColour) {
         (void)winText;
         (void)winColour;
     }
     // Leave graphics, print the banner and end the program. Returning (as the
     // silent screen does) hands control back to the caller of RunGame.
-    virtual void ExitProgram() {}
+    virtual void QuitProgram() {}
 };
 
 // The screen of this thread's game; a silent one when none is installed.

@@ -59,7 +59,7 @@ void QuitQuestion() {
     PanelText(5, 10, 14, "Quit to Dos?");
     PanelText(5, 20, 11, "Y or N:");
     if (ReadOneOf("YN") == 'Y') {
-        CurrentTurnCycleScreen().ExitProgram();
+        CurrentTurnCycleScreen().QuitProgram();
     }
 }
 
@@ -136,7 +136,7 @@ void OptionsMenu() {
     OutTextXY(5, 44, "Q-Quit");
     switch (ReadOneOf("\x1bLPQRS")) {
     case 'Q':
-        CurrentTurnCycleScreen().ExitProgram();
+        CurrentTurnCycleScreen().QuitProgram();
         break;
     case 'P':
         PlayersMenu();

@@ -13,6 +13,8 @@
 #include "screens/toolkit/buttons.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/input.h"
+#include "screens/turnscreen/humanturn.h"
+#include "screens/turnscreen/panel.h"
 
 namespace {
 
@@ -34,7 +36,27 @@ void DrawTurnStatus() {
     SetTextJustify(HorizJustify::Left, VertJustify::Top);
 }
 
-void WaitCombatComplete() {
+void GameScreen::BeginGame(bool noHumanLeft) {
+    ClearDevice();
+    ResetMouse();
+    // No human turn will draw the panel, so it is drawn once here.
+    if (noHumanLeft) {
+        DrawCommandPanel(true, true);
+    }
+    FlushKeyboard();
+    StartStarStreaks(10);
+}
+
+void GameScreen::ShowTurnStatus() {
+    HideMouse();
+    DrawTurnStatus();
+}
+
+void GameScreen::PlayHumanTurn() {
+    RunHumanTurn();
+}
+
+void GameScreen::WaitCombatComplete() {
     SetColor(PlayerColour(Game.CurrentPlayer));
     SetTextJustify(HorizJustify::Left, VertJustify::Top);
     OutTextXY(6, 346, "Combat Complete: Click to continue.");
@@ -46,53 +68,13 @@ void WaitCombatComplete() {
     GetInput(x, y, clicked, key);
 }
 
-void GameScreen::BeginGame(bool noHumanLeft) {
-    (void)noHumanLeft; // the command panel comes with the turn screen
-    ClearDevice();
-    ResetMouse();
-    FlushKeyboard();
-    StartStarStreaks(10);
-}
-
-void GameScreen::DrawTurnStatus() {
+void GameScreen::ShowWinner(const std::string& winText, std::int16_t winColour) {
     HideMouse();
-    ::DrawTurnStatus();
+    ShowGameOver(winText, winColour);
 }
 
-void GameScreen::RunHumanTurn() {
-    // Until the turn screen is here a human turn gives no orders: a notice
-    // ends it (the game keys work, so the game can be saved or loaded).
-    const int p = Game.CurrentPlayer;
-    HideMouse();
-    OpenDialog(60, 110, 80);
-    SaveButtons();
-    DialogText("Player #" + IntToText(p) + ":", "no orders can be given yet.", "OK ends this turn.",
-               PlayerColour(p), 183);
-    MakeButton(185, 170, 30, 'O', "OK");
-    ShowMouse();
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    bool clicked = false;
-    std::uint8_t key = 0;
-    do {
-        GetInput(x, y, clicked, key);
-    } while (key != 'O' && key != KeyEnter && !Game.JustLoaded);
-    HideMouse();
-    RestoreButtons();
-    CloseDialog(60, 110);
-}
-
-void GameScreen::WaitCombatComplete() {
-    ::WaitCombatComplete();
-}
-
-void GameScreen::ShowGameOver(const std::string& winText, std::int16_t winColour) {
-    HideMouse();
-    ::ShowGameOver(winText, winColour);
-}
-
-void GameScreen::ExitProgram() {
-    ::ExitProgram();
+void GameScreen::QuitProgram() {
+    ExitProgram();
 }
 
 void ScreenBattleView::HideMouse() {
@@ -145,12 +127,7 @@ void ScreenBattleView::PollGameKeys() {
 }
 
 void PlayScreenGame(GameScreen& screen) {
-    // Both are put back however the game ends.
-    struct ScreenInstalled {
-        TurnCycleScreen& Previous = CurrentTurnCycleScreen();
-        ~ScreenInstalled() { SetTurnCycleScreen(&Previous); }
-    } installedScreen;
-    SetTurnCycleScreen(&screen);
+    ScopedTurnCycleScreen installedScreen(&screen);
     ScreenBattleView view;
     ScopedBattleView installedView(view);
     RunGame();

@@ -1,7 +1,6 @@
-// The turn cycle on the screen: the status box of computer-only play, the
-// "Combat Complete" wait, the game-over screen and the exit, and the battle
-// view that answers the movement step's key poll. A human turn shows a
-// notice that ends it, until the turn screen takes its place.
+// The turn cycle on the screen: the command panel of computer-only play and
+// its status box, the human turn, the "Combat Complete" wait, the game-over
+// screen and the exit, and the battle view that shows the resolution.
 #pragma once
 
 #include "rules/core/turncycle.h"
@@ -13,18 +12,16 @@
 
 // The status box: player, its starbases and the turn, in large white text.
 void DrawTurnStatus();
-// "Combat Complete: Click to continue." in the player colour, and the wait.
-void WaitCombatComplete();
 
 class GameScreen : public TurnCycleScreen {
   public:
     void BeginGame(bool noHumanLeft) override;
-    void DrawTurnStatus() override;
-    void RunHumanTurn() override;
+    void ShowTurnStatus() override;
+    void PlayHumanTurn() override;
     void WaitCombatComplete() override;
-    void ShowGameOver(const std::string& winText, std::int16_t winColour) override;
+    void ShowWinner(const std::string& winText, std::int16_t winColour) override;
     // Leaves graphics, prints the banner and ends the program.
-    void ExitProgram() override;
+    void QuitProgram() override;
 };
 
 // What the resolution shows: for now the key poll, the popup notices and the

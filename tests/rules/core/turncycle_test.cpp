@@ -20,10 +20,10 @@ class RecordingScreen : public TurnCycleScreen {
     void BeginGame(bool noHumanLeft) override {
         Events.push_back(noHumanLeft ? "BeginGame computers" : "BeginGame");
     }
-    void DrawTurnStatus() override {
+    void ShowTurnStatus() override {
         Events.push_back("DrawTurnStatus " + std::to_string(Game.CurrentPlayer));
     }
-    void RunHumanTurn() override {
+    void PlayHumanTurn() override {
         Events.push_back("RunHumanTurn " + std::to_string(Game.CurrentPlayer));
         HumanTurns.emplace_back(Game.CurrentPlayer, Game.TurnNumber);
         if (OnHumanTurn) {
@@ -33,10 +33,10 @@ class RecordingScreen : public TurnCycleScreen {
     void WaitCombatComplete() override {
         Events.push_back("WaitCombatComplete " + std::to_string(Game.CurrentPlayer));
     }
-    void ShowGameOver(const std::string& text, std::int16_t colour) override {
+    void ShowWinner(const std::string& text, std::int16_t colour) override {
         Events.push_back("ShowGameOver " + text + " " + std::to_string(colour));
     }
-    void ExitProgram() override { Events.push_back("ExitProgram"); }
+    void QuitProgram() override { Events.push_back("ExitProgram"); }
 
     int Count(std::string_view prefix) const {
         int n = 0;

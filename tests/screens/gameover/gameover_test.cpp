@@ -105,22 +105,12 @@ TEST_F(GameOverTest, StatusBoxShowsPlayerBasesAndTurn) {
 
 TEST_F(GameOverTest, CombatCompleteWaitsForAClickInThePlayerColour) {
     Game.CurrentPlayer = 1;
-    EXPECT_THROW(WaitCombatComplete(), ScriptExhausted);
+    GameScreen screen;
+    EXPECT_THROW(screen.WaitCombatComplete(), ScriptExhausted);
     EXPECT_GT(CountColour(6, 346, 6 + 35 * 8 - 1, 353, PlayerColour(1)), 0);
     machine.Click(300, 200);
-    WaitCombatComplete();
+    screen.WaitCombatComplete();
     EXPECT_EQ(machine.ScriptLeft(), 0u);
-}
-
-TEST_F(GameOverTest, HumanTurnNoticeEndsTheTurnAndLeavesTheScreen) {
-    DrawPattern();
-    const auto before = Frame();
-    Game.CurrentPlayer = 1;
-    GameScreen screen;
-    machine.Click(50, 50).Click(185, 170);
-    screen.RunHumanTurn();
-    EXPECT_EQ(machine.ScriptLeft(), 0u);
-    EXPECT_EQ(Frame(), before);
 }
 
 TEST_F(GameOverTest, WorkingLabel) {
@@ -136,17 +126,17 @@ TEST_F(GameOverTest, WorkingLabel) {
 class WatchedScreen : public GameScreen {
   public:
     explicit WatchedScreen(HeadlessMachine& m) : machine_(m) {}
-    void DrawTurnStatus() override {
+    void ShowTurnStatus() override {
         ++StatusBoxes;
-        GameScreen::DrawTurnStatus();
+        GameScreen::ShowTurnStatus();
     }
-    void RunHumanTurn() override { ++HumanTurns; }
-    void ShowGameOver(const std::string& winText, std::int16_t winColour) override {
+    void PlayHumanTurn() override { ++HumanTurns; }
+    void ShowWinner(const std::string& winText, std::int16_t winColour) override {
         WinText = winText;
         machine_.Wait(2000).Key(' ');
-        GameScreen::ShowGameOver(winText, winColour);
+        GameScreen::ShowWinner(winText, winColour);
     }
-    void ExitProgram() override { throw ProgramExited(); }
+    void QuitProgram() override { throw ProgramExited(); }
 
     int StatusBoxes = 0;
     int HumanTurns = 0;
