@@ -229,9 +229,18 @@ void DrawCommandPanel(bool fullFrame, bool starbaseLayout) {
         MakeButtons(ShipButtons);
     }
     MakeButtons(CommonButtons);
+    // A game loaded before its first turn has no moving player yet: the
+    // panel then shows no one's summary.
     const int p = Game.CurrentPlayer;
-    DrawJettisonRow(PlayerColour(p));
-    DrawPlayerSummary(p);
+    if (p >= 1 && p <= MaxPlayers) {
+        DrawJettisonRow(PlayerColour(p));
+        DrawPlayerSummary(p);
+    } else {
+        DrawJettisonRow(7);
+        for (int y = 425; y <= 465; y += 10) {
+            PanelLine(y, "");
+        }
+    }
 }
 
 void DrawShipInfo(int player, int slot) {

@@ -309,6 +309,15 @@ TEST_F(PanelTest, TheSummaryIsInTheMovingPlayersColour) {
     EXPECT_TRUE(ShowsPanelLine(425, "Corp:  Vega", PlayerColour(2)));
 }
 
+TEST_F(PanelTest, BeforeTheFirstTurnThePanelShowsNoOnesSummary) {
+    Game.CurrentPlayer = 0; // a saved game of elsewhere, loaded on the setup screen
+    DrawPattern();
+    DrawCommandPanel(true, true);
+    EXPECT_TRUE(ShowsText(6, 402, "Jettison:", 7, 77));
+    EXPECT_TRUE(AllColour(374, 425, 634, 474, 0));
+    EXPECT_EQ(ActiveCount(), 47);
+}
+
 // ---- the information column ----------------------------------------------
 
 struct Line {
