@@ -6,7 +6,6 @@
 #include "rules/ships/stats.h"
 #include "screens/startup/startup.h"
 #include "screens/toolkit/input.h"
-#include "screens/toolkit/sideview.h"
 #include "screens/turnscreen/mapclicks.h"
 #include "screens/turnscreen/panel.h"
 #include "screens/turnscreen/shipcommands.h"
@@ -47,14 +46,6 @@ constexpr std::uint8_t KeyBackspace = 8;
 constexpr int ScrollStep = 6;
 constexpr int MapEdge = 365; // clicks right of or below it are off the map
 
-// The ship view box under the information column, and the side view's centre.
-constexpr int ViewBoxLeft = 5;
-constexpr int ViewBoxTop = 422;
-constexpr int ViewBoxRight = 363;
-constexpr int ViewBoxBottom = 474;
-constexpr int SideViewX = 185;
-constexpr int SideViewY = 448;
-
 // Zoom centres outside this were never chosen: the area choice was cancelled.
 constexpr int NoCentre = 10000;
 constexpr int CancelledCentre = 70;
@@ -71,11 +62,10 @@ std::string CutName(std::string_view text) {
     return LeftPart(text, NameString::Capacity);
 }
 
+// The ship view box with the side picture, and stars streaming past it as
+// fast as the ship (or the empty design) flies.
 void ShowSideView(const ShipRecord& ship, LoadMode mode) {
-    SetFillStyle(FillPattern::Solid, 0);
-    Bar(ViewBoxLeft, ViewBoxTop, ViewBoxRight, ViewBoxBottom);
-    DrawShipSideView(SideViewX, SideViewY, ship.Pods.View(), ship.EngineType == 2, ship.Booster,
-                     ship.RobotCrew);
+    DrawShipViewBox(ship);
     StartStarStreaks(ShipSpeed(ship, mode));
 }
 

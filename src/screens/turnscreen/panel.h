@@ -15,6 +15,9 @@ void DrawCommandPanel(bool fullFrame, bool starbaseLayout);
 void DrawShipInfo(int player, int slot);
 // The starbase header and the ship-under-construction column.
 void DrawDesignInfo(int player, int baseSlot, const ShipRecord& design);
+// Fills the ship view box (5, 422)-(363, 474) and draws the side picture of
+// the ship or design at (185, 448).
+void DrawShipViewBox(const ShipRecord& ship);
 // The base scene box.
 void DrawBaseScene();
 // The mode line under the map (NavMode 0..2).
