@@ -127,7 +127,7 @@ TEST_P(CommandTableTest, ChangesTheRecordsAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CommandTableTest, ::testing::ValuesIn(CommandCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& tc) { return std::string(tc.param.Name); });
 
 TEST_F(HumanTurnTest, FNumberWalksThroughTheLeadersThenNone) {
     PutShip(1, 5, "L", 30, 0).FlotillaLeader = true;
