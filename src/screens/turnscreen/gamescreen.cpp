@@ -7,12 +7,14 @@
 #include "rules/core/state.h"
 #include "rules/core/text.h"
 #include "rules/resolution/effects.h"
+#include "rules/ships/construction.h"
 #include "rules/ships/fleet.h"
 #include "screens/gameover/gameover.h"
 #include "screens/startup/startup.h"
 #include "screens/toolkit/buttons.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/input.h"
+#include "screens/turnscreen/shipcommands.h"
 
 namespace {
 
@@ -153,5 +155,10 @@ void PlayScreenGame(GameScreen& screen) {
     SetTurnCycleScreen(&screen);
     ScreenBattleView view;
     ScopedBattleView installedView(view);
+    // A full ship table sounds on the speaker, even with the sound off.
+    struct ToneInstalled {
+        ToneInstalled() { SetNoRoomTone(SoundNoRoomTone); }
+        ~ToneInstalled() { SetNoRoomTone(nullptr); }
+    } installedTone;
     RunGame();
 }
