@@ -7,6 +7,7 @@
 #include "rules/resolution/movement.h"
 #include "rules/ships/construction.h"
 #include "rules/ships/fleet.h"
+#include "rules/ships/services.h"
 #include "rules/ships/stats.h"
 
 #include <array>
@@ -206,12 +207,12 @@ void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
     std::int16_t maxTorps = MaxTorps(ship);
     if (ship.Torps < maxTorps / 2 &&
         (CountPods(ship.Pods, 'K') > 0 || CountPods(ship.Pods, 'O') > 0)) {
-        player.Money -= 100 + 80 * (maxTorps - ship.Torps);
+        player.Money -= TorpedoReloadPrice(ship);
         ship.Torps = maxTorps;
     }
     std::int16_t maxMines = MaxMines(ship);
     if (ship.Mines < maxMines / 2 && CountPods(ship.Pods, 'W') > 0) {
-        player.Money -= 100 + 50 * (maxMines - ship.Mines);
+        player.Money -= MineReloadPrice(ship);
         ship.Mines = maxMines;
     }
 }

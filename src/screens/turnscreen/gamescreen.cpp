@@ -7,6 +7,7 @@
 #include "rules/core/state.h"
 #include "rules/core/text.h"
 #include "rules/resolution/effects.h"
+#include "rules/ships/construction.h"
 #include "rules/ships/fleet.h"
 #include "screens/gameover/gameover.h"
 #include "screens/startup/startup.h"
@@ -15,6 +16,7 @@
 #include "screens/toolkit/input.h"
 #include "screens/turnscreen/humanturn.h"
 #include "screens/turnscreen/panel.h"
+#include "screens/turnscreen/shipcommands.h"
 
 namespace {
 
@@ -130,5 +132,10 @@ void PlayScreenGame(GameScreen& screen) {
     ScopedTurnCycleScreen installedScreen(&screen);
     ScreenBattleView view;
     ScopedBattleView installedView(view);
+    // A full ship table sounds on the speaker, even with the sound off.
+    struct ToneInstalled {
+        ToneInstalled() { SetNoRoomTone(SoundNoRoomTone); }
+        ~ToneInstalled() { SetNoRoomTone(nullptr); }
+    } installedTone;
     RunGame();
 }

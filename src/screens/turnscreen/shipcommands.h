@@ -21,3 +21,7 @@ void SelfDestruct(int player, int slot, int& zoomed, int& centreX, int& centreY)
 void JumpShip(int player, int slot);
 // The name-entry popup: at most 25 characters, not upper-cased.
 std::string AskNewName(std::string_view prompt);
+
+// The tone of a full ship table on the speaker, for SetNoRoomTone: 100 Hz for
+// 55 ms, even with the sound off.
+void SoundNoRoomTone();
