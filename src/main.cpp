@@ -1,170 +1,97 @@
 // vargolex: the game, and the tools for players that share its rules.
+#include "commandline/commandline.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/testcard.h"
 #include "rules/core/console.h"
-#include "rules/core/random.h"
-#include "rules/core/text.h"
 #include "rules/files/files.h"
 #include "screens/setup/setupscreen.h"
 #include "screens/startup/startup.h"
 #include "tools/inspect.h"
 #include "tools/simulate.h"
 
-#include <cstdio>
+#include <cstdint>
+#include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr const char* Version = "1.0.3";
-
-constexpr const char* Usage = R"(Usage: vargolex [options]
-Vargolex III: a turn-based space strategy game for two to four players at one PC.
-
-Playing:
-  --seed N          start the random numbers from N (the same seed, the same galaxy)
-  --scale N         window scale factor (default: the largest that fits the screen)
-  --fullscreen      start in desktop fullscreen (Alt+Enter or F11 switch it)
-  --nosound         no speaker sound (F2 also switches sound during play)
-  --data DIR        look for the data files in DIR first
-  --savedir DIR     keep saved games in DIR
-                    (default: $XDG_DATA_HOME/vargolex, normally ~/.local/share/vargolex)
-  --testcard        show a display check picture until Esc
-
-Tools:
-  --inspect FILE    print a saved game as JSON
-  --simulate N      play N computer-only games headless (--simulate --help for more)
-  --help            show this text
-  --version         show the version
-
-In the game: F1 options (save, load, players), F2 sound, F3 fast mode, Esc quit,
-F11 or Alt+Enter fullscreen, F12 screenshot.
-)";
-
 struct Options {
     std::optional<std::uint64_t> Seed;
-    std::optional<int> Scale;
-    bool Fullscreen = false;
-    bool NoSound = false;
+    SdlOptions Sdl;
+    std::optional<std::string> DataDirectory;
+    std::optional<std::string> SaveDirectory;
     bool TestCard = false;
     std::optional<std::string> Inspect;
+    std::optional<std::vector<std::string>> Simulate; // the words after --simulate
 };
 
-int BadOption(const std::string& message) {
-    ConsoleError("vargolex: " + message);
-    ConsoleError("Try 'vargolex --help' for more information.");
-    return 2;
-}
-
-bool ParseNumber(std::string_view text, long long low, long long high, long long& value) {
-    if (text.empty() || text.size() > 19) {
-        return false;
-    }
-    long long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) {
-        return false;
-    }
-    value = v;
-    return true;
+OptionTable GameOptions(Options& options) {
+    OptionTable table(
+        "vargolex", "[options]",
+        "Vargolex III: a turn-based space strategy game for two to four players at one PC.");
+    table.Section("Playing:");
+    table.Number("--seed", "N", "start the random numbers from N (the same seed, the same galaxy)",
+                 std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), options.Seed);
+    AddSdlWindowOptions(table, options.Sdl);
+    AddSdlSoundOptions(table, options.Sdl);
+    table.Text("--data", "DIR", "look for the data files in DIR first", options.DataDirectory);
+    table.Text("--savedir", "DIR",
+               "keep saved games in DIR\n"
+               "(default: $XDG_DATA_HOME/vargolex, normally ~/.local/share/vargolex)",
+               options.SaveDirectory);
+    table.Switch("--testcard", "show a display check picture until Esc", options.TestCard);
+    table.Section("Tools:");
+    table.Text("--inspect", "FILE", "print a saved game as JSON", options.Inspect);
+    table.Rest("--simulate", "N",
+               "play N computer-only games headless; the simulator's own options\n"
+               "follow (--simulate --help lists them)",
+               options.Simulate);
+    table.Version(std::string("vargolex ") + VARGOLEX_VERSION);
+    table.Footer(
+        "In the game: F1 options (save, load, players), F2 sound, F3 fast mode, Esc quit,\n"
+        "F11 or Alt+Enter fullscreen, F12 screenshot.");
+    return table;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
     if (argc > 0) {
         SetExecutablePath(argv[0]);
     }
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                return std::nullopt;
-            }
-            (void)what;
-            return args[++i];
-        };
-        if (arg == "--simulate") {
-            // The simulator has options of its own: everything after it is its,
-            // and a --seed given before it is its seed too.
-            std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-            if (options.Seed) {
-                rest.push_back("--seed");
-                rest.push_back(std::to_string(*options.Seed));
-            }
-            return RunSimulator(rest);
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(Usage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("vargolex %s\n", Version);
-            return 0;
-        }
-        if (arg == "--seed") {
-            auto v = value("a number");
-            long long n = 0;
-            if (!v || !ParseNumber(*v, 0, 0x7FFFFFFFFFFFFFFF, n)) {
-                return BadOption("--seed needs a number");
-            }
-            options.Seed = static_cast<std::uint64_t>(n);
-        } else if (arg == "--scale") {
-            auto v = value("a number");
-            long long n = 0;
-            if (!v || !ParseNumber(*v, 1, 16, n)) {
-                return BadOption("--scale needs a number from 1 to 16");
-            }
-            options.Scale = static_cast<int>(n);
-        } else if (arg == "--fullscreen") {
-            options.Fullscreen = true;
-        } else if (arg == "--nosound") {
-            options.NoSound = true;
-        } else if (arg == "--data") {
-            auto v = value("a folder");
-            if (!v) {
-                return BadOption("--data needs a folder");
-            }
-            SetDataDirectoryOption(*v);
-        } else if (arg == "--savedir") {
-            auto v = value("a folder");
-            if (!v) {
-                return BadOption("--savedir needs a folder");
-            }
-            SetSaveDirectoryOption(*v);
-        } else if (arg == "--testcard") {
-            options.TestCard = true;
-        } else if (arg == "--inspect") {
-            auto v = value("a file");
-            if (!v) {
-                return BadOption("--inspect needs a saved game file");
-            }
-            options.Inspect = *v;
-        } else {
-            return BadOption("unknown option '" + arg + "'");
-        }
+    const OptionTable table = GameOptions(options);
+    if (auto code = table.ParseOrExit({argv + 1, argv + argc}, std::cout, std::cerr)) {
+        return *code;
+    }
+    // Only a command line read whole is acted on.
+    if (options.DataDirectory) {
+        SetDataDirectoryOption(*options.DataDirectory);
+    }
+    if (options.SaveDirectory) {
+        SetSaveDirectoryOption(*options.SaveDirectory);
     }
 
+    if (options.Simulate) {
+        // A --seed given before --simulate is the simulator's seed too; one
+        // given after it, being the simulator's own, comes later and wins.
+        std::vector<std::string> args;
+        if (options.Seed) {
+            args = {"--seed", std::to_string(*options.Seed)};
+        }
+        args.insert(args.end(), options.Simulate->begin(), options.Simulate->end());
+        return RunSimulator(args);
+    }
     if (options.Inspect) {
         return RunInspect(*options.Inspect);
     }
 
-    SdlOptions sdl;
-    sdl.Scale = options.Scale.value_or(0);
-    sdl.NoSound = options.NoSound;
-    sdl.Fullscreen = options.Fullscreen;
     std::unique_ptr<Machine> machine;
     auto openMachine = [&](std::string& error) {
-        machine = CreateSdlMachine(sdl, error);
+        machine = CreateSdlMachine(options.Sdl, error);
         if (!machine) {
             return false;
         }

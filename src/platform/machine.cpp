@@ -412,6 +412,11 @@ int Machine::RunAndWait(const std::filesystem::path& program, const std::string&
     // An argument vector, never a shell: the argument stays one argument.
     std::string path = program.string();
     std::string arg = argument;
+    // Our programs read a word beginning with "-" as an option: a relative
+    // file name like that is given as the same file behind "./".
+    if (arg.size() > 1 && arg[0] == '-') {
+        arg = "./" + arg;
+    }
     char* argv[] = {path.data(), arg.data(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);

@@ -1,5 +1,6 @@
 #include "tools/simulate.h"
 
+#include "commandline/commandline.h"
 #include "rules/core/random.h"
 #include "rules/core/savegame.h"
 #include "rules/core/turncycle.h"
@@ -11,11 +12,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,27 +28,17 @@ namespace {
 // Real games end long before this; one that does not is a stalemate.
 constexpr std::int64_t DefaultTurnLimit = 20000;
 
-const char* const Usage =
-    "usage: vargolex --simulate N [options]\n"
-    "Plays N games headless, every player played by the computer.\n"
-    "  --seed S          game i uses a seed derived from S (game 1 uses S itself);\n"
-    "                    without it, S is taken from the clock and printed\n"
-    "  --jobs J          games played side by side (default: all cores)\n"
-    "  --players P       2..4 players (default 2)\n"
-    "  --set Field=Value any setting: BasesCanBeBombed, BasesCanBeShot, BasesCanMove,\n"
-    "                    BasesCanFire, SeeAll (0 or 1), BasesPerPlayer (1..5),\n"
-    "                    GameType, NumPlayers (2..4), BaseHitPoints (1..32767),\n"
-    "                    BaseDistribution (0..2), BaseSpeed (0..120), BasePods,\n"
-    "                    GameTypeName, StartingCash (0..100000000),\n"
-    "                    StartShips.K[.Pods|.Booster|.RobotCrew|.EngineType] (K 1..10)\n"
-    "  --turn-limit T    a game still going after T player turns has no winner\n"
-    "                    (default 20000)\n"
-    "  --turns T         stop every game after T player turns (0: none)\n"
-    "  --from FILE       continue a saved game instead of a new galaxy (each of the\n"
-    "                    N games from it, with its own seed); the computer plays every\n"
-    "                    player, and the saved IsComputer flags are kept\n"
-    "  --save FILE       write the final state as a saved game (one game only)\n"
-    "  --json            one JSON object per game, then a summary object\n";
+// The fields --set can set, for its row of --help.
+const char* const SettingsFieldsHelp =
+    "any setting: BasesCanBeBombed, BasesCanBeShot, BasesCanMove,\n"
+    "BasesCanFire, SeeAll (0 or 1), BasesPerPlayer (1..5),\n"
+    "GameType, NumPlayers (2..4), BaseHitPoints (1..32767),\n"
+    "BaseDistribution (0..2), BaseSpeed (0..120), BasePods,\n"
+    "GameTypeName, StartingCash (0..100000000),\n"
+    "StartShips.K[.Pods|.Booster|.RobotCrew|.EngineType] (K 1..10)";
+
+// More games than this would only exhaust the memory for their results.
+constexpr int MaxGames = 1'000'000;
 
 struct Options {
     int Games = 0;
@@ -59,15 +50,7 @@ struct Options {
     std::optional<std::string> From;
     std::optional<std::string> Save;
     bool Json = false;
-    bool Help = false;
 };
-
-template <typename T> bool ParseNumber(const std::string& text, T& value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && !text.empty();
-}
 
 std::string Lower(std::string_view text) {
     std::string s(text);
@@ -118,81 +101,58 @@ bool ParsePods(const std::string& field, const std::string& value, PodString& po
     return true;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
-    if (args.empty()) {
-        error = "--simulate needs the number of games";
-        return false;
-    }
-    if (args[0] == "--help" || args[0] == "-h") {
-        options.Help = true;
-        return true;
-    }
-    if (!ParseNumber(args[0], options.Games) || options.Games < 1) {
-        error = "--simulate needs a number of games of at least 1, not \"" + args[0] + "\"";
-        return false;
-    }
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (option == "--help" || option == "-h") {
-            options.Help = true;
-            return true;
-        }
-        if (option == "--json") {
-            options.Json = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = option.rfind("--", 0) == 0 ? option + " needs a value"
-                                               : "unknown option \"" + option + "\"";
-            return false;
-        }
-        const std::string& value = args[++i];
-        long long number = 0;
-        if (option == "--seed") {
-            std::uint64_t seed = 0;
-            if (!ParseNumber(value, seed)) {
-                error = "--seed takes a whole number from 0 to 18446744073709551615, not \"" +
-                        value + "\"";
-                return false;
-            }
-            options.Seed = seed;
-        } else if (option == "--jobs") {
-            if (!ParseRange("--jobs", value, 1, 1024, number, error)) {
-                return false;
-            }
-            options.Jobs = static_cast<int>(number);
-        } else if (option == "--players") {
-            if (!ParseRange("--players", value, 2, MaxPlayers, number, error)) {
-                return false;
-            }
-            options.Settings.emplace_back("NumPlayers", value);
-        } else if (option == "--set") {
-            std::size_t equals = value.find('=');
-            if (equals == std::string::npos) {
-                error = "--set takes Field=Value, not \"" + value + "\"";
-                return false;
-            }
-            options.Settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
-        } else if (option == "--turn-limit") {
-            if (!ParseRange("--turn-limit", value, 1, 1LL << 40, number, error)) {
-                return false;
-            }
-            options.TurnLimit = number;
-        } else if (option == "--turns") {
-            if (!ParseRange("--turns", value, 0, 1LL << 40, number, error)) {
-                return false;
-            }
-            options.Turns = number;
-        } else if (option == "--from") {
-            options.From = value;
-        } else if (option == "--save") {
-            options.Save = value;
-        } else {
-            error = "unknown option \"" + option + "\"";
-            return false;
-        }
-    }
+OptionTable SimulatorOptions(Options& options) {
+    OptionTable table("vargolex --simulate", "N [options]",
+                      "Plays N games headless, every player played by the computer.");
+    table.NumberOperand("N", "the number of games", 1, MaxGames, options.Games);
+    table.Number("--seed", "S",
+                 "game i uses a seed derived from S (game 1 uses S itself);\n"
+                 "without it, S is taken from the clock and printed",
+                 std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), options.Seed);
+    table.Number("--jobs", "J", "games played side by side (default: all cores)", 1, 1024,
+                 options.Jobs);
+    // A setting like any other, so a later --set NumPlayers overrides it and
+    // the other way round.
+    table.Custom("--players", "P", "2..4 players (default 2)",
+                 [&options](std::string_view value, std::string& error) {
+                     int players = 0;
+                     if (!ParseNumber("--players", value, 2, MaxPlayers, players, error)) {
+                         return false;
+                     }
+                     options.Settings.emplace_back("NumPlayers", value);
+                     return true;
+                 });
+    table.Custom("--set", "Field=Value", SettingsFieldsHelp,
+                 [&options](std::string_view value, std::string& error) {
+                     std::size_t equals = value.find('=');
+                     if (equals == std::string_view::npos) {
+                         error = "--set takes Field=Value, not \"" + std::string(value) + "\"";
+                         return false;
+                     }
+                     options.Settings.emplace_back(value.substr(0, equals),
+                                                   value.substr(equals + 1));
+                     return true;
+                 });
+    table.Number("--turn-limit", "T",
+                 "a game still going after T player turns has no winner\n"
+                 "(default 20000)",
+                 std::int64_t{1}, std::int64_t{1} << 40, options.TurnLimit);
+    table.Number("--turns", "T", "stop every game after T player turns (0: none)", std::int64_t{0},
+                 std::int64_t{1} << 40, options.Turns);
+    table.Text("--from", "FILE",
+               "continue a saved game instead of a new galaxy (each of the\n"
+               "N games from it, with its own seed); the computer plays every\n"
+               "player, and the saved IsComputer flags are kept",
+               options.From);
+    table.Text("--save", "FILE", "write the final state as a saved game (one game only)",
+               options.Save);
+    table.Switch("--json", "one JSON object per game, then a summary object", options.Json);
+    return table;
+}
 
+// What no single option can tell: options that do not go together, and the
+// settings as a whole.
+bool CheckOptions(const Options& options, std::string& error) {
     if (options.Save && options.Games != 1) {
         error = "--save writes one game: use --simulate 1";
         return false;
@@ -518,15 +478,14 @@ int RunSimulator(const std::vector<std::string>& args) {
 
 int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options opts;
-    std::string error;
-    if (!ParseOptions(args, opts, error)) {
-        err << "vargolex: " << error << "\n"
-            << "Try: vargolex --simulate --help\n";
-        return 2;
+    const OptionTable table = SimulatorOptions(opts);
+    if (auto code = table.ParseOrExit(args, out, err)) {
+        return *code;
     }
-    if (opts.Help) {
-        out << Usage;
-        return 0;
+    std::string error;
+    if (!CheckOptions(opts, error)) {
+        err << table.ErrorLine(error) << "\n";
+        return 2;
     }
 
     GameState fromState;

@@ -1,7 +1,9 @@
 // The folders of src/ are the layers, and includes run one way: screens use
 // the rules and the machine layer, the tools use the rules, the machine layer
 // and the rules use nothing of ours but themselves, and only the SDL backend
-// includes SDL. Inside the screens a folder uses only those below it.
+// includes SDL. Inside the screens a folder uses only those below it. The
+// option table of commandline/ uses nothing of ours; the tools, the SDL
+// backend and main.cpp use it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,14 +69,23 @@ int ScreenRank(std::string_view path) {
 
 // Whether the file may include the target (a quoted include of ours).
 bool Allowed(const std::string& file, const std::string& target) {
+    // The option table stands apart from every layer; the programs and the SDL
+    // backend, which has options of its own, read their command lines with it.
+    if (StartsWith(file, "commandline/")) {
+        return StartsWith(target, "commandline/");
+    }
     if (StartsWith(file, "rules/")) {
         return StartsWith(target, "rules/");
+    }
+    if (StartsWith(file, "platform/sdl/") && StartsWith(target, "commandline/")) {
+        return true;
     }
     if (StartsWith(file, "platform/")) {
         return StartsWith(target, "platform/");
     }
     if (StartsWith(file, "tools/")) {
-        return StartsWith(target, "rules/") || StartsWith(target, "tools/");
+        return StartsWith(target, "rules/") || StartsWith(target, "tools/") ||
+               StartsWith(target, "commandline/");
     }
     if (StartsWith(file, "screens/")) {
         if (StartsWith(target, "rules/") || StartsWith(target, "platform/")) {

@@ -5,6 +5,9 @@
 #include "support/png_read.h"
 
 #include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,6 +183,20 @@ TEST_F(HeadlessMachineTest, RealProgramsGetTheirArgumentAsOneArgumentNeverAsACom
     EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", ""), 1);
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_EQ(machine.Machine::RunAndWait(dir / "no-such-program", "x"), -1);
+}
+
+TEST_F(HeadlessMachineTest, AFileNameThatLooksLikeAnOptionIsGivenAsAFile) {
+    ScratchDir dir;
+    const auto script = dir / "show";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/got\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    for (const auto& [given, got] : std::vector<std::pair<std::string, std::string>>{
+             {"-notes.txt", "./-notes.txt"}, {"--help", "./--help"}, {"-", "-"}, {"a-b", "a-b"}}) {
+        ASSERT_EQ(machine.Machine::RunAndWait(script, given), 0) << given;
+        std::ifstream in(dir / "got");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, got) << given;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // VARGOLEX.BMG, VARGOLEX.PAL, VARGOLEX.SCN, LOGO.DAT and the desktop icon
 // vargolex.png into a folder. The build runs it; --preview DIR also writes
 // enlarged contact sheets for looking at the pictures.
+#include "commandline/commandline.h"
 #include "encode.h"
 #include "pictures.h"
 #include "preview.h"
@@ -10,6 +11,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -36,12 +39,27 @@ void WriteFile(const std::filesystem::path& file, const Bytes& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
-        std::fprintf(stderr, "Usage: vargolex-assets OUTPUT-FOLDER [--preview FOLDER]\n");
-        return 2;
+    std::string folder;
+    std::optional<std::string> preview;
+    OptionTable table("vargolex-assets", "[options] FOLDER",
+                      "Draws the game's pictures and writes the data files and the desktop icon\n"
+                      "into FOLDER.");
+    table.Operand("FOLDER", "the folder to write into",
+                  [&folder](std::string_view value, std::string& error) {
+                      if (value.empty()) {
+                          error = "the folder name is empty";
+                          return false;
+                      }
+                      folder = value;
+                      return true;
+                  });
+    table.Text("--preview", "DIR", "also write enlarged contact sheets of the pictures into DIR",
+               preview);
+    if (auto code = table.ParseOrExit({argv + 1, argv + argc}, std::cout, std::cerr)) {
+        return *code;
     }
     try {
-        std::filesystem::path out = argv[1];
+        std::filesystem::path out = folder;
         std::filesystem::create_directories(out);
         std::vector<Canvas> images = DrawGameImages();
         TitleArt title = DrawTitlePicture();
@@ -55,8 +73,8 @@ int main(int argc, char** argv) {
         int h = 0;
         std::vector<std::uint32_t> icon = DrawIcon(w, h);
         WriteFile(out / "vargolex.png", EncodePng(w, h, icon));
-        if (argc == 4) {
-            WritePreviews(argv[3], images, title, logo);
+        if (preview) {
+            WritePreviews(*preview, images, title, logo);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vargolex-assets: %s\n", e.what());

@@ -679,38 +679,15 @@ std::unique_ptr<Machine> CreateSdlMachine(const SdlOptions& options, std::string
     return machine;
 }
 
-bool ParseSdlOptions(std::vector<std::string>& arguments, SdlOptions& options, std::string& error) {
-    SdlOptions parsed = options;
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (a == "--nosound") {
-            parsed.NoSound = true;
-        } else if (a == "--fullscreen") {
-            parsed.Fullscreen = true;
-        } else if (a == "--scale" || a.rfind("--scale=", 0) == 0) {
-            std::string value;
-            if (a == "--scale") {
-                if (i + 1 >= arguments.size()) {
-                    error = "--scale needs a number from 1 to 16";
-                    return false;
-                }
-                value = arguments[++i];
-            } else {
-                value = a.substr(8);
-            }
-            char* end = nullptr;
-            const long n = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || n < 1 || n > 16) {
-                error = "--scale needs a number from 1 to 16, not \"" + value + "\"";
-                return false;
-            }
-            parsed.Scale = static_cast<int>(n);
-        } else {
-            rest.push_back(a);
-        }
-    }
-    options = parsed;
-    arguments = std::move(rest);
-    return true;
+void AddSdlWindowOptions(OptionTable& table, SdlOptions& options) {
+    table.Number("--scale", "N",
+                 "window size as a multiple of 640x480\n"
+                 "(default: the largest that fits the screen)",
+                 1, 16, options.Scale);
+    table.Switch("--fullscreen", "start in desktop fullscreen (Alt+Enter or F11 switch it)",
+                 options.Fullscreen);
+}
+
+void AddSdlSoundOptions(OptionTable& table, SdlOptions& options) {
+    table.Switch("--nosound", "no speaker sound", options.NoSound);
 }

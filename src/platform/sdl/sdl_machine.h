@@ -1,12 +1,12 @@
 // The SDL2 machine: the game in a window. The only unit that knows SDL.
 #pragma once
 
+#include "commandline/commandline.h"
 #include "platform/machine.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 struct SdlOptions {
     int Scale = 0;        // window size as a multiple of 640x480; 0: fit the desktop
@@ -21,6 +21,7 @@ struct SdlOptions {
 // mode. Install it with SetMachine.
 std::unique_ptr<Machine> CreateSdlMachine(const SdlOptions& options, std::string& error);
 
-// Takes --scale N, --nosound and --fullscreen out of the arguments, leaving
-// the rest; false with a message for a bad value (options unchanged).
-bool ParseSdlOptions(std::vector<std::string>& arguments, SdlOptions& options, std::string& error);
+// The backend's options, as rows of a program's option table that fill
+// options: the window's (--scale N, --fullscreen) and the sound's (--nosound).
+void AddSdlWindowOptions(OptionTable& table, SdlOptions& options);
+void AddSdlSoundOptions(OptionTable& table, SdlOptions& options);
