@@ -39,7 +39,6 @@ class ScreenTest : public GameTest {
         for (StarStreakRecord& s : StarStreaks) {
             s = {};
         }
-        MouseHidden = false;
         ResetMouse();
         MouseRangeY(479, 0);
         SetTurnCycleScreen(&exitScreen);
