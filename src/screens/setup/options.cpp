@@ -106,7 +106,7 @@ void LoadCommand() {
     PanelText(15, 25, 14, "Loading..");
     std::string message;
     // A missing slot simply leaves the game as it is.
-    if (LoadSavedGame(SaveSlotPath(slot), message) == LoadResult::Refused) {
+    if (LoadGame(SaveSlotPath(slot), message) == LoadResult::Refused) {
         ConsoleLine(message);
         ShowFailure("Cannot load:", "the file is not a", "sound saved game.");
     }
