@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/assets/assets.h"
+#include "screens/toolkit/screenstate.h" // CurrentPalette, TargetPalette, FadePalette
 
 #include <string>
 #include <string_view>
@@ -13,12 +14,6 @@
 constexpr const char* ProductBannerLine = "Vargolex III, Quellbrand. v1.03";
 constexpr const char* ProductNoticeLine = "Copyright (C) Kestrelwane Productions";
 constexpr const char* TitleNoticeLine = "Free to copy and share. Press a key.";
-
-// The palette last loaded or built (the source of fades), the copy restored
-// at the end of a fade-in, and the scratch palette of a fade.
-extern constinit thread_local PaletteRecord CurrentPalette;
-extern constinit thread_local PaletteRecord TargetPalette;
-extern constinit thread_local PaletteRecord FadePalette;
 
 // Writes entries first .. first + count - 2 to the colour registers (entries
 // outside 0..255 are skipped). SetAllColours passes count 257 for all 256.
