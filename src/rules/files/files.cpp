@@ -19,6 +19,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && UpperText(a) == UpperText(b);
 }
 
+// Where files are looked for: set once from the command line, the same for
+// every thread, so they stay here rather than with the game records.
 std::optional<fs::path>& DataOption() {
     static std::optional<fs::path> dir;
     return dir;

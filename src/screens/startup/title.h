@@ -35,8 +35,9 @@ void WaitTicks(int n);
 void BuildRamps(int base, int r, int g, int b);
 
 // The data files of the sequence. A missing file returns false with fault
-// empty (and the documented fallback); a damaged one returns false with the
-// console line in fault, and nothing is changed.
+// empty and changes nothing: the sequence goes on with the palette and the
+// screen it has. A damaged one returns false with the console line in fault,
+// and nothing is changed either.
 bool LoadPaletteFile(std::string_view name, std::string& fault);
 bool LoadTitleScreen(std::string_view name, std::string& fault);
 // The logo centred at (x, y), colour 0 transparent; "Logo File Not Found!"
