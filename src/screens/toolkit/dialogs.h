@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-// Reserves the buffer once, so that opening a box never allocates.
+// Reserves DialogBuffer once, so that opening a box never allocates.
 void ReserveDialogBuffer();
 
 // Saves (x, y)-(x+249, y+149) and draws an h pixels high box panel there.
