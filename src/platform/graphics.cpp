@@ -116,30 +116,13 @@ void FillRect(const Canvas& canvas, int x1, int y1, int x2, int y2, int colour) 
 // from dotPhase so that a rectangle's sides continue the pattern.
 void DrawLine(const Canvas& canvas, int x1, int y1, int x2, int y2, int colour, WriteMode mode,
               LineStyle style, int dotPhase = 0) {
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
     int k = dotPhase;
-    for (;;) {
+    TraceLine(x1, y1, x2, y2, [&](int x, int y) {
         if (style == LineStyle::Solid || k % 2 == 0) {
-            canvas.Plot(x1, y1, colour, mode);
+            canvas.Plot(x, y, colour, mode);
         }
         ++k;
-        if (x1 == x2 && y1 == y2) {
-            break;
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
+    });
 }
 
 int ReadPixelAbsolute(const Canvas& canvas, int x, int y) {
@@ -383,9 +366,7 @@ void OutTextXY(int x, int y, std::string_view text) {
 }
 
 std::size_t ImageSize(int x1, int y1, int x2, int y2) {
-    const auto w = static_cast<std::size_t>(std::abs(x2 - x1) + 1);
-    const auto h = static_cast<std::size_t>(std::abs(y2 - y1) + 1);
-    return 6 + 4 * ((w + 7) / 8) * h;
+    return PlanarImageSize(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
 }
 
 void GetImage(int x1, int y1, int x2, int y2, std::vector<std::uint8_t>& image) {
@@ -396,28 +377,11 @@ void GetImage(int x1, int y1, int x2, int y2, std::vector<std::uint8_t>& image) 
         std::swap(y1, y2);
     }
     const Canvas canvas = MakeCanvas();
-    const int w = x2 - x1 + 1;
-    const int h = y2 - y1 + 1;
-    const int rowBytes = (w + 7) / 8;
-    image.assign(ImageSize(x1, y1, x2, y2), 0);
-    image[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
-    image[1] = static_cast<std::uint8_t>(((w - 1) >> 8) & 0xFF);
-    image[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
-    image[3] = static_cast<std::uint8_t>(((h - 1) >> 8) & 0xFF);
-    std::uint8_t* out = image.data() + 4;
-    for (int row = 0; row < h; ++row) {
-        for (int plane = 0; plane < 4; ++plane) {
-            const int bit = 3 - plane; // intensity, red, green, blue
-            for (int col = 0; col < w; ++col) {
-                const int c =
-                    ReadPixelAbsolute(canvas, x1 + canvas.OriginX + col, y1 + canvas.OriginY + row);
-                if ((c >> bit) & 1) {
-                    out[col / 8] = static_cast<std::uint8_t>(out[col / 8] | (0x80 >> (col % 8)));
-                }
-            }
-            out += rowBytes;
-        }
-    }
+    const int left = x1 + canvas.OriginX;
+    const int top = y1 + canvas.OriginY;
+    PackPlanarImage(
+        x2 - x1 + 1, y2 - y1 + 1,
+        [&](int col, int row) { return ReadPixelAbsolute(canvas, left + col, top + row); }, image);
 }
 
 int ImageWidth(const std::uint8_t* image) {
@@ -434,7 +398,7 @@ void PutImage(int x, int y, const std::uint8_t* image, PutMode mode) {
         return;
     }
     const Canvas canvas = MakeCanvas();
-    const int rowBytes = (w + 7) / 8;
+    const int rowBytes = PlanarRowBytes(w);
     x += canvas.OriginX;
     y += canvas.OriginY;
     const std::uint8_t* row = image + 4;
@@ -489,9 +453,7 @@ bool PutImage(int x, int y, std::span<const std::uint8_t> image, PutMode mode) {
     const int w = ImageWidth(image.data());
     const int h = ImageHeight(image.data());
     if (w > 0 && h > 0) {
-        const std::size_t needed =
-            4 + 4 * ((static_cast<std::size_t>(w) + 7) / 8) * static_cast<std::size_t>(h);
-        if (image.size() < needed) {
+        if (image.size() < PlanarImageData(w, h)) {
             return false;
         }
     }

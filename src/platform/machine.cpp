@@ -441,18 +441,6 @@ void SetMachine(Machine* machine) {
     CurrentMachinePointer = machine;
 }
 
-namespace {
-QuitHandler InstalledQuitHandler = nullptr;
-}
-
-void SetQuitHandler(QuitHandler handler) {
-    InstalledQuitHandler = handler;
-}
-
-QuitHandler CurrentQuitHandler() {
-    return InstalledQuitHandler;
-}
-
 bool HasMachine() {
     return CurrentMachinePointer != nullptr;
 }
@@ -508,28 +496,6 @@ bool KeyPressed() {
 }
 std::uint8_t ReadKey() {
     return CurrentMachine().ReadKey();
-}
-
-int MouseDriverReset() {
-    return CurrentMachine().MouseReset();
-}
-void MouseDriverShow() {
-    CurrentMachine().MouseShow();
-}
-void MouseDriverHide() {
-    CurrentMachine().MouseHide();
-}
-void MouseDriverStatus(int& x, int& y, int& buttons) {
-    CurrentMachine().MouseStatus(x, y, buttons);
-}
-void MouseDriverMoveTo(int x, int y) {
-    CurrentMachine().MouseMoveTo(x, y);
-}
-void MouseDriverRangeX(int low, int high) {
-    CurrentMachine().MouseRangeX(low, high);
-}
-void MouseDriverRangeY(int low, int high) {
-    CurrentMachine().MouseRangeY(low, high);
 }
 
 std::uint32_t TickCount() {

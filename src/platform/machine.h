@@ -70,7 +70,7 @@ class Machine {
     std::uint8_t ReadKey();
     void FlushKeys();
 
-    // ---- mouse driver ----
+    // ---- mouse driver (the game reaches it through platform/mouse.h) ----
     int MouseReset(); // number of buttons
     void MouseShow();
     void MouseHide();
@@ -85,6 +85,11 @@ class Machine {
     // Mouse wheel steps since the last call (positive: turned away from the
     // user). The game's mouse driver knows no wheel; our own tools ask.
     int TakeWheelSteps();
+    // The mouse unit's own flag (platform/mouse.h): HideMouse hid the cursor
+    // and ShowMouse has not shown it since. Unlike the driver's counter it
+    // never nests; it starts clear with each machine.
+    bool MouseHidden() const { return mouseHidden_; }
+    void SetMouseHidden(bool hidden) { mouseHidden_ = hidden; }
 
     // ---- clock ----
     std::uint32_t TickCount();
@@ -167,6 +172,7 @@ class Machine {
     int mouseReportedButtons_ = -1;
     int mouseMinX_ = 0, mouseMaxX_ = 639, mouseMinY_ = 0, mouseMaxY_ = 479;
     int mouseCursorLevel_ = -1; // the driver's counter: visible at 0
+    bool mouseHidden_ = false;
     bool cursorNews_ = false;
     int wheelSteps_ = 0;
 
@@ -200,14 +206,6 @@ DacColour GetDacEntry(int index);
 bool KeyPressed();
 std::uint8_t ReadKey();
 
-int MouseDriverReset();
-void MouseDriverShow();
-void MouseDriverHide();
-void MouseDriverStatus(int& x, int& y, int& buttons);
-void MouseDriverMoveTo(int x, int y);
-void MouseDriverRangeX(int low, int high);
-void MouseDriverRangeY(int low, int high);
-
 // BIOS ticks: 1193182 / 65536 per second, about 18.2.
 constexpr double TicksPerSecond = 1193182.0 / 65536.0;
 std::uint32_t TickCount();
@@ -221,14 +219,6 @@ void NoTone();
 // for it. The game switches to VideoMode::Text before and back after. Returns
 // the program's exit code, or -1 when it could not be run.
 int RunAndWait(const std::filesystem::path& program, const std::string& argument);
-
-// What a backend does when the player closes the window: the handler runs
-// (the game's own way out, which should not return); without one, or when it
-// returns, the program ends with exit code 0. Saved games are written only
-// when the player asks, so nothing is lost.
-using QuitHandler = void (*)();
-void SetQuitHandler(QuitHandler handler);
-QuitHandler CurrentQuitHandler();
 
 // The standard 64 EGA colours (bits rgbRGB) as 6-bit DAC values.
 DacColour EgaColour(int ega);

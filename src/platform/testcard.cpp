@@ -92,8 +92,8 @@ int RunTestCard() {
         return 1;
     }
     DrawTestCard();
-    MouseDriverReset();
-    MouseDriverShow();
+    CurrentMachine().MouseReset();
+    CurrentMachine().MouseShow();
     for (;;) {
         const std::uint8_t key = ReadKey();
         if (key == 27) {

@@ -64,7 +64,7 @@ TEST_F(HeadlessMachineTest, AWaitOnAnEmptyScriptFailsInsteadOfHanging) {
     // Mouse polls time out the same way.
     int x = 0, y = 0, buttons = 0;
     EXPECT_THROW(
-        for (;;) { MouseDriverStatus(x, y, buttons); }, ScriptExhausted);
+        for (;;) { machine.MouseStatus(x, y, buttons); }, ScriptExhausted);
 }
 
 TEST_F(HeadlessMachineTest, DelaysAndTickWaitsRunOnTheVirtualClock) {
@@ -106,45 +106,45 @@ TEST_F(HeadlessMachineTest, TonesAreLoggedWithTheirVirtualTimes) {
 }
 
 TEST_F(HeadlessMachineTest, ClicksAreSeenPressedThenReleasedWithinTheRanges) {
-    MouseDriverReset();
-    MouseDriverRangeX(600, 10); // either order
-    MouseDriverRangeY(0, 400);
+    machine.MouseReset();
+    machine.MouseRangeX(600, 10); // either order
+    machine.MouseRangeY(0, 400);
     machine.Click(100, 50).MouseMove(700, 470).MousePress(MouseRightButton | MouseLeftButton);
     int x = 0, y = 0, buttons = 0;
     do {
-        MouseDriverStatus(x, y, buttons);
+        machine.MouseStatus(x, y, buttons);
     } while (buttons == 0);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
     EXPECT_EQ(buttons, MouseLeftButton);
     do {
-        MouseDriverStatus(x, y, buttons);
+        machine.MouseStatus(x, y, buttons);
     } while (buttons != 0);
     do {
-        MouseDriverStatus(x, y, buttons);
+        machine.MouseStatus(x, y, buttons);
     } while (buttons == 0);
     EXPECT_EQ(x, 600); // clamped
     EXPECT_EQ(y, 400);
     EXPECT_EQ(buttons, MouseLeftButton | MouseRightButton);
 
-    MouseDriverMoveTo(-5, 1000);
-    MouseDriverStatus(x, y, buttons);
+    machine.MouseMoveTo(-5, 1000);
+    machine.MouseStatus(x, y, buttons);
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 400);
 }
 
 TEST_F(HeadlessMachineTest, TheDriverCursorCountsHidesAsTheDriverDoes) {
-    MouseDriverReset();
+    machine.MouseReset();
     EXPECT_FALSE(machine.MouseCursorVisible());
-    MouseDriverShow();
+    machine.MouseShow();
     EXPECT_TRUE(machine.MouseCursorVisible());
-    MouseDriverShow(); // never above visible
-    MouseDriverHide();
+    machine.MouseShow(); // never above visible
+    machine.MouseHide();
     EXPECT_FALSE(machine.MouseCursorVisible());
-    MouseDriverHide();
-    MouseDriverShow();
+    machine.MouseHide();
+    machine.MouseShow();
     EXPECT_FALSE(machine.MouseCursorVisible());
-    MouseDriverShow();
+    machine.MouseShow();
     EXPECT_TRUE(machine.MouseCursorVisible());
 }
 

@@ -7,10 +7,6 @@ namespace {
 
 class MouseTest : public HeadlessTest {
   protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        MouseHidden = false;
-    }
     void Read() { ReadMouse(x, y, left, right, middle); }
 
     std::int16_t x = 0, y = 0;
@@ -20,21 +16,33 @@ class MouseTest : public HeadlessTest {
 TEST_F(MouseTest, HideAndShowNeverNest) {
     ResetMouse();
     EXPECT_TRUE(machine.MouseCursorVisible());
-    EXPECT_FALSE(MouseHidden);
+    EXPECT_FALSE(machine.MouseHidden());
     ShowMouse(); // without a HideMouse: nothing changes
     EXPECT_TRUE(machine.MouseCursorVisible());
     HideMouse();
     HideMouse();
     EXPECT_FALSE(machine.MouseCursorVisible());
-    EXPECT_TRUE(MouseHidden);
+    EXPECT_TRUE(machine.MouseHidden());
     ShowMouse();
     EXPECT_TRUE(machine.MouseCursorVisible());
-    EXPECT_FALSE(MouseHidden);
+    EXPECT_FALSE(machine.MouseHidden());
     // A reset while hidden brings the cursor back.
     HideMouse();
     ResetMouse();
     EXPECT_TRUE(machine.MouseCursorVisible());
-    EXPECT_FALSE(MouseHidden);
+    EXPECT_FALSE(machine.MouseHidden());
+}
+
+TEST_F(MouseTest, EachMachineKeepsItsOwnHiddenFlag) {
+    ResetMouse();
+    HideMouse();
+    HeadlessMachine other;
+    SetMachine(&other);
+    other.MouseShow();
+    HideMouse(); // a flag left over from the first machine would skip this
+    EXPECT_FALSE(other.MouseCursorVisible());
+    SetMachine(&machine);
+    EXPECT_TRUE(machine.MouseHidden());
 }
 
 TEST_F(MouseTest, ResetConfinesTheCursorToTheMapArea) {
@@ -75,10 +83,6 @@ TEST_F(MouseTest, StatusReportsEachButton) {
     } while (!middle);
     EXPECT_FALSE(left);
     EXPECT_FALSE(right);
-    // The registers keep the last call's values.
-    EXPECT_EQ(MouseRegs.AX, 3);
-    EXPECT_EQ(MouseRegs.CX, 200);
-    EXPECT_EQ(MouseRegs.BX, MouseMiddleButton);
 }
 
 } // namespace

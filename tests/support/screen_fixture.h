@@ -1,6 +1,7 @@
 // Screens driven by scripted input on the headless machine: a clean game,
-// the 640x480 mode, an empty button table, and a turn screen whose exit
-// throws instead of ending the test program.
+// the 640x480 mode on a fresh machine, the screen state reset, the options
+// menu on the game keys, and a turn screen whose exit throws instead of
+// ending the test program.
 #pragma once
 
 #include "platform/graphics.h"
@@ -11,6 +12,7 @@
 #include "screens/setup/options.h"
 #include "screens/toolkit/buttons.h"
 #include "screens/toolkit/input.h"
+#include "screens/toolkit/screenstate.h"
 #include "support/fixtures.h"
 
 #include <cstdint>
@@ -33,20 +35,14 @@ class ScreenTest : public GameTest {
         GameTest::SetUp();
         SetMachine(&machine);
         ASSERT_TRUE(SetVideoMode(VideoMode::Ega640x480));
-        ButtonTable = {};
-        ButtonBackup = {};
-        CycleValue = 0;
-        for (StarStreakRecord& s : StarStreaks) {
-            s = {};
-        }
-        MouseHidden = false;
+        ResetScreenState();
         ResetMouse();
         MouseRangeY(479, 0);
         SetTurnCycleScreen(&exitScreen);
         InstallGameKeys();
     }
     void TearDown() override {
-        SetGameKeyHandler(nullptr);
+        ResetScreenState();
         SetTurnCycleScreen(nullptr);
         SetMachine(nullptr);
     }

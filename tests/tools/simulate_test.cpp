@@ -210,9 +210,9 @@ TEST_F(SimulatorTest, AFailedSaveIsReported) {
 } // namespace
 
 // Golden games: a few seeds played to the end, the final records written as
-// text and compared with tests/core/golden/*.txt. A difference means the
+// text and compared with tests/tools/golden/*.txt. A difference means the
 // game now plays differently; when that is intended, regenerate with
-//   VARGOLEX_UPDATE_GOLDEN=1 ./core_tests --gtest_filter='Golden*'
+//   VARGOLEX_UPDATE_GOLDEN=1 ./build/tools_tests --gtest_filter='Seeds/GoldenGame.*'
 // and review the change of the files like any other.
 namespace {
 

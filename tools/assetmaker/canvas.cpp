@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "platform/graphics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -33,26 +35,7 @@ void Canvas::Rect(int x1, int y1, int x2, int y2, std::uint8_t colour) {
 }
 
 void Canvas::Line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-    int dx = std::abs(x2 - x1);
-    int dy = -std::abs(y2 - y1);
-    int sx = x1 < x2 ? 1 : -1;
-    int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        Set(x1, y1, colour);
-        if (x1 == x2 && y1 == y2) {
-            break;
-        }
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
+    TraceLine(x1, y1, x2, y2, [&](int x, int y) { Set(x, y, colour); });
 }
 
 void Canvas::Circle(int cx, int cy, int r, std::uint8_t colour) {

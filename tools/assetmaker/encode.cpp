@@ -1,5 +1,7 @@
 #include "encode.h"
 
+#include "platform/graphics.h"
+
 #include <stdexcept>
 
 namespace {
@@ -41,26 +43,9 @@ Bytes EncodePlanarImage(const Canvas& picture) {
     if (picture.Width < 1 || picture.Height < 1) {
         throw std::invalid_argument("empty picture");
     }
-    int rowBytes = (picture.Width + 7) / 8;
     Bytes out;
-    PutInt16(out, picture.Width - 1);
-    PutInt16(out, picture.Height - 1);
-    for (int y = 0; y < picture.Height; ++y) {
-        for (int plane = 3; plane >= 0; --plane) { // intensity, red, green, blue
-            for (int b = 0; b < rowBytes; ++b) {
-                std::uint8_t packed = 0;
-                for (int bit = 0; bit < 8; ++bit) {
-                    int x = b * 8 + bit;
-                    if (x < picture.Width && ((picture.Get(x, y) >> plane) & 1)) {
-                        packed = static_cast<std::uint8_t>(packed | (0x80 >> bit));
-                    }
-                }
-                out.push_back(packed);
-            }
-        }
-    }
-    out.push_back(0);
-    out.push_back(0);
+    PackPlanarImage(
+        picture.Width, picture.Height, [&](int x, int y) { return picture.Get(x, y); }, out);
     return out;
 }
 

@@ -12,9 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 // R, G, B of 256 colours, each 0..63 as the VGA colour registers take them.
 using Palette256 = std::array<std::array<std::uint8_t, 3>, 256>;
 
-// The 16-colour image block: int16 width-1, int16 height-1, per row four bit
-// planes (intensity, red, green, blue) of ceil(width/8) bytes with the leftmost
-// pixel in the high bit, then a two-byte trailer.
+// The 16-colour image block of the picture (PackPlanarImage of
+// platform/graphics.h).
 Bytes EncodePlanarImage(const Canvas& picture);
 // "VARGOLEX.BMG": per image an int16 byte count and the block.
 Bytes EncodeImageFile(const std::vector<Canvas>& images);

@@ -82,7 +82,7 @@ void DrawStarship(Canvas& c, double x0, double y0, double scale) {
     auto X = [&](double x) { return static_cast<int>(std::lround(x0 + x * scale)); };
     auto Y = [&](double y) { return static_cast<int>(std::lround(y0 + y * scale)); };
     Canvas mask(320, 200);
-    // Part 1: main hull; 2: dorsal deck; 3: bridge; 4: engine block; 5: fins.
+    // Mask colours 1: main hull; 2: dorsal deck; 3: bridge; 4: engine block; 5: fins.
     mask.FillPolygon({{X(0), Y(10)},
                       {X(20), Y(4)},
                       {X(80), Y(2)},

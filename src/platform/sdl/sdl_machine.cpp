@@ -638,11 +638,10 @@ class SdlMachine : public Machine {
         }
     }
 
+    // Closing the window ends the program at once: saved games are written
+    // only when the player asks, so nothing is lost.
     [[noreturn]] void Quit() {
         NoTone();
-        if (QuitHandler handler = CurrentQuitHandler()) {
-            handler();
-        }
         Shutdown();
         std::exit(0);
     }

@@ -286,7 +286,7 @@ bool DecodeGame(std::span<const std::uint8_t> bytes, GameState& into, std::strin
     return true;
 }
 
-LoadResult LoadSavedGame(const std::filesystem::path& name, std::string& message) {
+LoadResult LoadGame(const std::filesystem::path& name, std::string& message) {
     if (!FileExists(name)) {
         message = "No saved game " + name.string();
         return LoadResult::Missing;
@@ -309,7 +309,7 @@ LoadResult LoadSavedGame(const std::filesystem::path& name, std::string& message
 
 bool LoadGame(const std::filesystem::path& name) {
     std::string message;
-    LoadResult result = LoadSavedGame(name, message);
+    LoadResult result = LoadGame(name, message);
     if (result == LoadResult::Refused) {
         ConsoleError(message);
     }

@@ -9,7 +9,9 @@
 constexpr std::size_t MaxTextLength = 255;
 
 std::string IntToText(std::int32_t value);
-// 0 when the text is not a number (see the rules on signs, "$" and range).
+// Leading blanks, then an optional "+" or "-", then decimal digits, or "$"
+// and hexadecimal digits. 0 when anything else follows, when there are no
+// digits, or when the value does not fit in 32 bits.
 std::int32_t TextToInt(std::string_view text);
 std::string ZeroPad(std::int32_t value, std::int32_t width);
 std::string PadRight(std::string_view text, std::int32_t width);

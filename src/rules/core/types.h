@@ -1,5 +1,6 @@
 // The value types the game records are made of: length-prefixed strings, the
-// six-byte real of the saved files, and tables indexed from 1 as the rules count.
+// six-byte real of the saved files, and tables indexed from 1, as the game
+// numbers its players, ships, stars and buttons.
 #pragma once
 
 #include <array>

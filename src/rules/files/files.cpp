@@ -1,6 +1,5 @@
 #include "rules/files/files.h"
 
-#include "rules/core/console.h"
 #include "rules/core/text.h"
 
 #include <algorithm>
@@ -20,6 +19,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && UpperText(a) == UpperText(b);
 }
 
+// Where files are looked for: set once from the command line, the same for
+// every thread, so they stay here rather than with the game records.
 std::optional<fs::path>& DataOption() {
     static std::optional<fs::path> dir;
     return dir;
@@ -40,6 +41,30 @@ template <typename Call> auto Retry(Call call) {
         result = call();
     } while (result < 0 && errno == EINTR);
     return result;
+}
+
+// Opens an existing file (never a folder) for reading; -1 when it cannot.
+int OpenForRead(const fs::path& name) {
+    fs::path resolved = ResolveName(name);
+    std::error_code ec;
+    if (fs::is_directory(resolved, ec)) {
+        return -1;
+    }
+    return Retry([&] { return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC); });
+}
+
+// Writes all the bytes, in as many parts as the system takes them; false
+// when it stops short.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = Retry([&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
@@ -65,81 +90,25 @@ fs::path ResolveName(const fs::path& name) {
 }
 
 bool FileExists(const fs::path& name) {
-    FileHandle handle = NoFile;
-    if (!OpenForRead(name, handle)) {
+    const int fd = OpenForRead(name);
+    if (fd < 0) {
         return false;
     }
-    CloseFile(handle);
+    ::close(fd);
     return true;
 }
 
-bool OpenForRead(const fs::path& name, FileHandle& handle) {
-    fs::path resolved = ResolveName(name);
-    std::error_code ec;
-    if (fs::is_directory(resolved, ec)) {
-        handle = NoFile;
-        return false;
-    }
-    handle = Retry([&] { return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC); });
-    return handle >= 0;
-}
-
-bool OpenForWrite(const fs::path& name, FileHandle& handle) {
-    fs::path resolved = ResolveName(name);
-    handle = Retry([&] { return ::open(resolved.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644); });
-    return handle >= 0;
-}
-
-void ReadBlock(FileHandle handle, void* buffer, int& count) {
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    int wanted = count;
-    int got = 0;
-    // One read in the player's eyes; the system may hand the bytes over in parts.
-    while (got < wanted) {
-        ssize_t n = Retry(
-            [&] { return ::read(handle, bytes + got, static_cast<std::size_t>(wanted - got)); });
-        if (n < 0) {
-            ConsoleLine(" ****** " + IntToText(errno) + " ****** ");
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<int>(n);
-    }
-    count = got;
-}
-
-void WriteBlock(FileHandle handle, const void* buffer, int& count) {
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    int wanted = count;
-    int done = 0;
-    while (done < wanted) {
-        ssize_t n = Retry(
-            [&] { return ::write(handle, bytes + done, static_cast<std::size_t>(wanted - done)); });
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<int>(n);
-    }
-    count = done;
-}
-
-bool CloseFile(FileHandle handle) {
-    return handle >= 0 && ::close(handle) == 0;
-}
-
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name) {
-    FileHandle handle = NoFile;
-    if (!OpenForRead(name, handle)) {
+    const int fd = OpenForRead(name);
+    if (fd < 0) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[16384];
     for (;;) {
-        ssize_t n = Retry([&] { return ::read(handle, chunk, sizeof chunk); });
+        ssize_t n = Retry([&] { return ::read(fd, chunk, sizeof chunk); });
         if (n < 0) {
-            CloseFile(handle);
+            ::close(fd);
             return std::nullopt;
         }
         if (n == 0) {
@@ -147,7 +116,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name) {
         }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    CloseFile(handle);
+    ::close(fd);
     return bytes;
 }
 
@@ -169,9 +138,7 @@ bool ReplaceFile(const fs::path& name, std::span<const std::uint8_t> bytes, std:
         ::unlink(tempName.data());
         return false;
     };
-    int count = static_cast<int>(bytes.size());
-    WriteBlock(fd, bytes.data(), count);
-    if (count != static_cast<int>(bytes.size())) {
+    if (!WriteAll(fd, bytes)) {
         return fail("cannot write");
     }
     if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {

@@ -1,5 +1,5 @@
-// The game's whole access to files: a presence test, opening, block reads and
-// writes, closing; plus where the data files and the saved games live.
+// The game's whole access to files: a presence test, whole-file reads and
+// safe replacement, and where the data files and the saved games live.
 // Names are matched without regard to case, as the game always expected.
 #pragma once
 
@@ -11,23 +11,8 @@
 #include <string_view>
 #include <vector>
 
-using FileHandle = int;
-constexpr FileHandle NoFile = -1;
-
 // The file can be opened for reading (and is closed again at once).
 bool FileExists(const std::filesystem::path& name);
-// Opens an existing file for reading; false (and NoFile) when it cannot.
-bool OpenForRead(const std::filesystem::path& name, FileHandle& handle);
-// Opens the file for writing from its first byte, keeping what lies beyond the
-// bytes written; creates it when it does not exist.
-bool OpenForWrite(const std::filesystem::path& name, FileHandle& handle);
-// Reads up to count bytes; count comes back as the number read. A read error
-// prints " ****** " code " ****** " on the console and play goes on.
-void ReadBlock(FileHandle handle, void* buffer, int& count);
-// Writes count bytes; count comes back as the number written (less on failure).
-void WriteBlock(FileHandle handle, const void* buffer, int& count);
-// False when the system reports that the data did not reach the file.
-bool CloseFile(FileHandle handle);
 
 // The name as it stands on disk: the last part of the path is matched without
 // regard to case within its folder. The name unchanged when nothing matches.

@@ -45,8 +45,9 @@ bool Within(int x, int y, int cx, int cy, int range) {
     return std::abs(x - cx) <= range && std::abs(y - cy) <= range;
 }
 
-// Draws until `valid` accepts, as the rules do, but always ends. Returns false
-// (with the last point drawn) when the box holds no valid point.
+// Draws until `valid` accepts the point, which keeps the game's sequence of
+// draws, but always ends: a box with no valid point, which would make the
+// drawing go on for ever, returns false (with the last point drawn).
 template <typename Draw, typename Valid>
 bool SamplePoint(Point& point, const Box& box, Draw draw, Valid valid) {
     long limit = RejectionsBeforeSearch;
@@ -86,7 +87,8 @@ ShipRecord& Base(int player, int slot) {
 }
 
 // Position of base s of player j by the chosen distribution. Sets giveUp when
-// the rules' loop could not end; once it is set every loop takes its first draw.
+// a box held no valid position (drawing until one comes would never end); once
+// it is set every loop takes its first draw.
 Point ChooseBasePosition(int j, int s, int distribution, bool& giveUp) {
     Point p;
     auto nearby = [j](int x, int y) { return BaseNearby(j, x, y, 16, 32) != 0; };

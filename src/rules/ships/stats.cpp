@@ -156,7 +156,7 @@ std::int16_t ShipSpeed(const ShipRecord& ship, LoadMode mode) {
     if (ship.RobotCrew) {
         base += 1;
     }
-    std::int32_t speed = base - m / 250; // truncates toward zero, as the rules count
+    std::int32_t speed = base - m / 250; // truncated toward zero, also for a negative m
     if (speed < 1 || ship.IsStarBase) {
         speed = 1;
     }

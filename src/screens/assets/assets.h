@@ -4,6 +4,7 @@
 // whole file or names its first fault, and nothing is changed on a fault.
 #pragma once
 
+#include "platform/graphics.h" // the image block format: PlanarImageSize
 #include "platform/machine.h"
 #include "rules/core/types.h"
 
@@ -58,11 +59,6 @@ using ImageTableRecord = OneBased<ImageBlockRecord, ImageCount>;
 std::span<const std::uint8_t> GameImage(int number);
 // Whether all 67 images are loaded.
 bool ImagesLoaded();
-
-// The bytes of one 16-colour image block of w x h pixels.
-constexpr std::size_t PlanarImageSize(int width, int height) {
-    return 6 + 4 * ((static_cast<std::size_t>(width) + 7) / 8) * static_cast<std::size_t>(height);
-}
 
 // ---- palettes of the 256-colour title mode ----
 using PaletteRecord = std::array<DacColour, 256>;

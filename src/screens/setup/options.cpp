@@ -9,6 +9,7 @@
 #include "rules/core/turncycle.h"
 #include "rules/files/files.h"
 #include "screens/toolkit/input.h"
+#include "screens/toolkit/screenstate.h"
 
 #include <string>
 #include <string_view>
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int PanelRight = 150;
 constexpr int PanelBottom = 60;
-
-// The menu keeps its own copy of the screen under it: the game keys also
-// work while a message box holds DialogBuffer, and the box must get back
-// what it saved.
-thread_local std::vector<std::uint8_t> PanelBuffer;
 
 void DrawPanel() {
     SetFillStyle(FillPattern::Solid, 1);
@@ -106,7 +102,7 @@ void LoadCommand() {
     PanelText(15, 25, 14, "Loading..");
     std::string message;
     // A missing slot simply leaves the game as it is.
-    if (LoadSavedGame(SaveSlotPath(slot), message) == LoadResult::Refused) {
+    if (LoadGame(SaveSlotPath(slot), message) == LoadResult::Refused) {
         ConsoleLine(message);
         ShowFailure("Cannot load:", "the file is not a", "sound saved game.");
     }
@@ -159,7 +155,7 @@ void GameKey(std::uint8_t code) {
     const WriteMode mode = GetWriteMode();
     SetWriteMode(WriteMode::Copy);
     SetTextJustify(HorizJustify::Left, VertJustify::Top);
-    GetImage(0, 0, PanelRight, PanelBottom, PanelBuffer);
+    GetImage(0, 0, PanelRight, PanelBottom, OptionsPanelBuffer);
     DrawPanel();
 
     switch (code) {
@@ -179,7 +175,7 @@ void GameKey(std::uint8_t code) {
         break;
     }
 
-    PutImage(0, 0, PanelBuffer.data(), PutMode::Copy);
+    PutImage(0, 0, OptionsPanelBuffer.data(), PutMode::Copy);
     SetWriteMode(mode);
     ShowMouse();
 }

@@ -202,7 +202,7 @@ void LoadDialog() {
         std::string message;
         // A missing slot starts a new game, as "0" does; a damaged file is
         // refused and said so first.
-        if (LoadSavedGame(SaveSlotPath(c - '0'), message) == LoadResult::Refused) {
+        if (LoadGame(SaveSlotPath(c - '0'), message) == LoadResult::Refused) {
             ConsoleLine(message);
             DialogText("That file is not a sound", "saved game: a new game starts.",
                        "Press any key.", 12, 180);

@@ -8,10 +8,6 @@
 #include <cstdlib>
 #include <vector>
 
-constinit thread_local PaletteRecord CurrentPalette{};
-constinit thread_local PaletteRecord TargetPalette{};
-constinit thread_local PaletteRecord FadePalette{};
-
 namespace {
 
 // BGI's code for graphics hardware that cannot be had.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/assets/assets.h"
+#include "screens/toolkit/screenstate.h" // CurrentPalette, TargetPalette, FadePalette
 
 #include <string>
 #include <string_view>
@@ -13,12 +14,6 @@
 constexpr const char* ProductBannerLine = "Vargolex III, Quellbrand. v1.03";
 constexpr const char* ProductNoticeLine = "Copyright (C) Kestrelwane Productions";
 constexpr const char* TitleNoticeLine = "Free to copy and share. Press a key.";
-
-// The palette last loaded or built (the source of fades), the copy restored
-// at the end of a fade-in, and the scratch palette of a fade.
-extern constinit thread_local PaletteRecord CurrentPalette;
-extern constinit thread_local PaletteRecord TargetPalette;
-extern constinit thread_local PaletteRecord FadePalette;
 
 // Writes entries first .. first + count - 2 to the colour registers (entries
 // outside 0..255 are skipped). SetAllColours passes count 257 for all 256.
@@ -40,8 +35,9 @@ void WaitTicks(int n);
 void BuildRamps(int base, int r, int g, int b);
 
 // The data files of the sequence. A missing file returns false with fault
-// empty (and the documented fallback); a damaged one returns false with the
-// console line in fault, and nothing is changed.
+// empty and changes nothing: the sequence goes on with the palette and the
+// screen it has. A damaged one returns false with the console line in fault,
+// and nothing is changed either.
 bool LoadPaletteFile(std::string_view name, std::string& fault);
 bool LoadTitleScreen(std::string_view name, std::string& fault);
 // The logo centred at (x, y), colour 0 transparent; "Logo File Not Found!"

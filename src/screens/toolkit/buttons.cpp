@@ -6,9 +6,6 @@
 
 #include <cstdlib>
 
-constinit thread_local ButtonTableRecord ButtonTable;
-constinit thread_local ButtonTableRecord ButtonBackup;
-
 namespace {
 
 constexpr int ButtonHalfHeight = 5;

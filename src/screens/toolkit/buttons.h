@@ -3,28 +3,10 @@
 // bevelled bars that frames and separators are built from.
 #pragma once
 
-#include "rules/core/types.h"
+#include "screens/toolkit/screenstate.h" // ButtonTable, ButtonBackup
 
 #include <cstdint>
 #include <string_view>
-
-constexpr int MaxButtons = 100;
-
-struct ButtonRecord {
-    std::int16_t CentreX = 0;
-    std::int16_t CentreY = 0;
-    bool Active = false;
-    bool Pressed = false;
-    PString<12> Label;
-    std::int16_t HalfWidth = 0;
-    std::uint8_t Hotkey = 0; // the command key; 0: none
-};
-
-using ButtonTableRecord = OneBased<ButtonRecord, MaxButtons>;
-
-// The screen's buttons, and the copy a box keeps while it borrows the table.
-extern constinit thread_local ButtonTableRecord ButtonTable;
-extern constinit thread_local ButtonTableRecord ButtonBackup;
 
 // A raised horizontal bar: (x1, y1-e)-(x2, y2+e) in light grey, white above,
 // dark grey below.

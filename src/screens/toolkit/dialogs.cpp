@@ -7,8 +7,6 @@
 #include "screens/toolkit/buttons.h"
 #include "screens/toolkit/input.h"
 
-thread_local std::vector<std::uint8_t> DialogBuffer;
-
 namespace {
 
 constexpr int DialogWidth = 250;

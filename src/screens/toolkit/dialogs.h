@@ -8,15 +8,13 @@
 // CloseDialog(60, 110).
 #pragma once
 
+#include "screens/toolkit/screenstate.h" // DialogBuffer
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// The screen area under the open box (a 250 x 150 image block); boxes do
-// not nest.
-extern thread_local std::vector<std::uint8_t> DialogBuffer;
-// Reserves the buffer once, so that opening a box never allocates.
+// Reserves DialogBuffer once, so that opening a box never allocates.
 void ReserveDialogBuffer();
 
 // Saves (x, y)-(x+249, y+149) and draws an h pixels high box panel there.

@@ -8,13 +8,6 @@
 #include "rules/core/state.h"
 #include "screens/toolkit/buttons.h"
 
-constinit thread_local OneBased<StarStreakRecord, MaxStarStreaks> StarStreaks;
-constinit thread_local std::uint8_t CycleValue = 0;
-
-namespace {
-constinit thread_local GameKeyHandler GameKeys = nullptr;
-} // namespace
-
 void SetGameKeyHandler(GameKeyHandler handler) {
     GameKeys = handler;
 }

@@ -3,7 +3,7 @@
 // colour 6, the wait for any key or click, and the error beep.
 #pragma once
 
-#include "rules/core/types.h"
+#include "screens/toolkit/screenstate.h" // StarStreaks, CycleValue, GameKeys
 
 #include <cstdint>
 
@@ -22,24 +22,10 @@ constexpr std::uint8_t GameKeyOptions = 59; // F1
 constexpr std::uint8_t GameKeySound = 60;   // F2
 constexpr std::uint8_t GameKeyFast = 61;    // F3
 
-using GameKeyHandler = void (*)(std::uint8_t code);
 // nullptr: the game keys do nothing (a screen shown before the game runs).
 void SetGameKeyHandler(GameKeyHandler handler);
 // Hands the code to the installed handler.
 void HandleGameKey(std::uint8_t code);
-
-struct StarStreakRecord {
-    std::int16_t X = 0;
-    std::int16_t Y = 0;
-    std::int16_t Step = 0;
-    std::int16_t Colour = 0;
-    bool Drawn = false;
-};
-
-constexpr int MaxStarStreaks = 50;
-extern constinit thread_local OneBased<StarStreakRecord, MaxStarStreaks> StarStreaks;
-// Counts 1..63 and round again; start-up sets it to 0.
-extern constinit thread_local std::uint8_t CycleValue;
 
 // Waits for a key or a click. Returns in x, y where the mouse button was
 // released, in clicked whether a mouse button was used, and in key: the

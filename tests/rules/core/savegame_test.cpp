@@ -147,7 +147,7 @@ TEST_F(SaveGameTest, AMissingFileChangesNothing) {
     Game.TurnNumber = 77;
     std::vector<std::uint8_t> before = EncodeGame(Game);
     std::string message;
-    EXPECT_EQ(LoadSavedGame(dir / "VARGOLEX.SV9", message), LoadResult::Missing);
+    EXPECT_EQ(LoadGame(dir / "VARGOLEX.SV9", message), LoadResult::Missing);
     EXPECT_FALSE(LoadGame(dir / "VARGOLEX.SV9"));
     EXPECT_EQ(EncodeGame(Game), before);
 }
@@ -208,7 +208,7 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {
         c.Damage(bytes);
         WriteBytes(dir / "bad.sv", {bytes.begin(), bytes.end()});
         std::string message;
-        EXPECT_EQ(LoadSavedGame(dir / "bad.sv", message), LoadResult::Refused);
+        EXPECT_EQ(LoadGame(dir / "bad.sv", message), LoadResult::Refused);
         EXPECT_NE(message.find(c.Expect), std::string::npos) << message;
         EXPECT_EQ(EncodeGame(Game), good);
         EXPECT_FALSE(Game.JustLoaded);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "rules/core/state.h"
-#include "rules/resolution/battleview.h"
 #include "support/fixtures.h"
+#include "support/recording_battleview.h"
 
 #include <string>
 #include <string_view>

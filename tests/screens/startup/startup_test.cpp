@@ -37,6 +37,7 @@ class StartUpTest : public GameTest {
         SetExecutablePath(dir / "vargolex");
         SetViewerProgramPath(dir / "vargolex-read");
         SetMachine(&machine);
+        ResetScreenState();
     }
     void TearDown() override {
         SetMachine(nullptr);

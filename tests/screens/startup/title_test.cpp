@@ -34,8 +34,7 @@ class TitleTest : public ::testing::Test {
     void SetUp() override {
         SetMachine(&machine);
         ASSERT_TRUE(SetVideoMode(VideoMode::Vga320x200));
-        CurrentPalette = {};
-        TargetPalette = {};
+        ResetScreenState();
     }
     void TearDown() override {
         SetMachine(nullptr);

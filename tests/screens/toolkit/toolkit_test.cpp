@@ -226,6 +226,31 @@ TEST_F(ScreenTest, QuestionBoxRestoresScreenAndButtons) {
     EXPECT_TRUE(SameButtons(ButtonTable, buttonsBefore));
 }
 
+// A screen abandoned half-way (a box open, the table borrowed, streaks
+// running) leaves nothing for the next one after the reset.
+TEST_F(ScreenTest, ResetScreenStateLeavesNothingOfTheLastScreen) {
+    MakeButton(500, 400, 30, 'E', "EndTurn");
+    OpenDialog(60, 110, 80);
+    SaveButtons();
+    MakeButton(120, 170, 30, 'Y', "Yes");
+    StartStarStreaks(20);
+    AnimateStarStreaks(20);
+
+    ResetScreenState();
+    EXPECT_TRUE(SameButtons(ButtonTable, ButtonTableRecord{}));
+    EXPECT_TRUE(SameButtons(ButtonBackup, ButtonTableRecord{}));
+    EXPECT_EQ(CycleValue, 0);
+    EXPECT_EQ(GameKeys, nullptr);
+    for (const StarStreakRecord& s : StarStreaks) {
+        EXPECT_FALSE(s.Drawn);
+        EXPECT_EQ(s.Step, 0);
+    }
+    DrawPattern();
+    const auto before = Frame();
+    CloseDialog(60, 110); // nothing saved any more, so nothing is put back
+    EXPECT_EQ(Frame(), before);
+}
+
 TEST_F(ScreenTest, MessagePopupRestoresScreenAndButtonsEvenAfterTheOptionsMenu) {
     DrawPattern();
     MakeButton(500, 400, 30, 'E', "EndTurn");
