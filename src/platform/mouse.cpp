@@ -51,3 +51,7 @@ void MouseRangeX(int a, int b) {
 void MouseRangeY(int a, int b) {
     CurrentMachine().MouseRangeY(a, b);
 }
+
+bool MouseHidden() {
+    return CurrentMachine().MouseHidden();
+}

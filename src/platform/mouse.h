@@ -6,6 +6,8 @@
 
 // Hides the cursor unless this routine already hid it, so hiding never nests.
 void HideMouse();
+// True while HideMouse has the cursor hidden.
+bool MouseHidden();
 // Shows the cursor if HideMouse hid it.
 void ShowMouse();
 // Driver reset, cursor shown, x confined to 0..635 and y to 0..405.

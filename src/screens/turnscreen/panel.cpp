@@ -100,7 +100,7 @@ constexpr std::array<PanelButton, 14> CommonButtons{{
 // Hides the cursor for the drawing and leaves it as it was found.
 class CursorHidden {
   public:
-    CursorHidden() : wasHidden_(MouseHidden) { HideMouse(); }
+    CursorHidden() : wasHidden_(MouseHidden()) { HideMouse(); }
     ~CursorHidden() {
         if (!wasHidden_) {
             ShowMouse();
@@ -398,7 +398,7 @@ void ClearInfoTail(int y, bool tall) {
 }
 
 void StarInfoPopup(int star) {
-    const bool wasHidden = MouseHidden;
+    const bool wasHidden = MouseHidden();
     HideMouse();
     const StarRecord& s = Game.Stars[star];
     OpenDialog(PopupX, PopupY, 70);
@@ -415,7 +415,7 @@ void StarInfoPopup(int star) {
 }
 
 void ShipInfoPopup(int player, int slot) {
-    const bool wasHidden = MouseHidden;
+    const bool wasHidden = MouseHidden();
     HideMouse();
     const ShipRecord& ship = Game.Players[player].Ships[slot];
     OpenDialog(PopupX, PopupY, 150);

@@ -1,9 +1,9 @@
 #include "rules/ships/services.h"
 
-#include "rules/resolution/battleview.h"
 #include "rules/ships/stats.h"
 #include "support/fixtures.h"
 #include "support/fleet.h"
+#include "support/recording_battleview.h"
 
 #include <string>
 

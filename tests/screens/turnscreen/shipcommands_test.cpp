@@ -4,12 +4,12 @@
 #include "screens/turnscreen/shipcommands.h"
 
 #include "rules/core/text.h"
-#include "rules/resolution/battleview.h"
 #include "rules/ships/construction.h"
 #include "rules/ships/stats.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/turnscreen/gamescreen.h"
 #include "support/fleet.h"
+#include "support/recording_battleview.h"
 #include "support/screen_fixture.h"
 
 #include <algorithm>
