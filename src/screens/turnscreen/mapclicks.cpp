@@ -163,11 +163,19 @@ void PickZoomCentre(int& x, int& y) {
     std::uint8_t key = 255;
     bool button = false;
     do {
-        WaitNextTick();
+        // The mouse is watched through the whole tick, so that a short click
+        // between two ticks is not missed; the box moves once per tick.
+        const std::uint32_t tick = TickCount();
+        std::int16_t nx = mx;
+        std::int16_t ny = my;
+        do {
+            ReadMouse(nx, ny, left, right, middle);
+            button = left || right || middle;
+        } while (!button && TickCount() == tick && !KeyPressed());
         key = KeyPressed() ? ReadMenuKey(true) : 255;
         ZoomBox(mx, my);
-        ReadMouse(mx, my, left, right, middle);
-        button = left || right || middle;
+        mx = nx;
+        my = ny;
         ZoomBox(mx, my);
     } while (key != KeyEnter && key != KeyEscape && !button);
     ZoomBox(mx, my);
