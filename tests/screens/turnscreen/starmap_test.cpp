@@ -2,7 +2,13 @@
 // see on them, and the selected ship's XOR markers.
 #include "screens/turnscreen/starmap.h"
 
+#include "rules/core/turncycle.h"
+#include "rules/core/visibility.h"
+#include "rules/galaxy/generation.h"
 #include "turnscreen_fixture.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <functional>
@@ -303,38 +309,34 @@ TEST_F(MapTest, ZoomedDestinationMarkerOnlyInsideTheWindow) {
     EXPECT_EQ(CountColour(0, 0, 639, 479, 0), 640 * 480 - marked);
 }
 
-// The maps of a small game, for the README (written when the folder is given
-// in VARGOLEX_SCREENSHOTS; always drawn and saved once into a scratch folder).
+// The maps of a computer game in full swing, for the README (written into
+// the folder given in VARGOLEX_SCREENSHOTS; else into a scratch folder).
 TEST_F(MapTest, CapturesOfBothMaps) {
-    Game.Players[1].MapGrid = true;
+    StartComputerGame(5, [](GameSettings& s) { s.NumPlayers = 3; });
+    PlayOptions options;
+    options.TurnLimit = 240;
+    PlayGame(options);
+    Game.CurrentPlayer = 1;
     Game.Players[1].ZoomGrid = true;
-    for (int s = 1; s <= MaxStars; ++s) {
-        PutStar(s, (s * 37) % 110 - 55, (s * 53) % 110 - 55);
+    // The ship nearest to a ship it sees of another player: the front line.
+    int selected = 0;
+    int nearest = 1000;
+    for (int s = 1; s <= MaxShips; ++s) {
+        const ShipRecord& ship = Game.Players[1].Ships[s];
+        for (int p = 2; p <= Game.PlayersInGame && ship.InUse && !ship.IsStarBase; ++p) {
+            for (int k = 1; k <= MaxShips; ++k) {
+                const ShipRecord& other = Game.Players[p].Ships[k];
+                const int d =
+                    std::max(std::abs(other.LocX - ship.LocX), std::abs(other.LocY - ship.LocY));
+                if (other.InUse && d < nearest && ShipVisible(1, p, k)) {
+                    nearest = d;
+                    selected = s;
+                }
+            }
+        }
     }
-    Game.Holes[1] = HoleRecord{.LocX = 6, .LocY = -4};
-    Game.Holes[1].Discovered = true;
-    Game.Holes[1].LinkKnown = true;
-    Game.Holes[2] = HoleRecord{.LocX = -40, .LocY = 30};
-    Game.Holes[7] = HoleRecord{.LocX = -4, .LocY = 7};
-    PutStarBase(1, 1, 0, 0);
-    PutShip(1, 2, "CCS", 3, 2).AutoMine = true;
-    PutShip(1, 3, "LLASO", -5, -3);
-    PutShip(1, 4, "PPLLMMAAB", 7, 5);
-    PutShip(1, 5, "W", -8, 6);
-    for (int k = 1; k <= 6; ++k) {
-        Game.Players[1].Ordnance[k] = OrdnanceRecord{.LocX = static_cast<std::int16_t>(-9 + k % 3),
-                                                     .LocY = static_cast<std::int16_t>(5 + k / 3),
-                                                     .Kind = OrdnanceMine};
-    }
-    PutStarBase(2, 1, 40, -40);
-    PutShip(2, 2, "LLL", 9, -6);
-    PutShip(2, 3, "SSCC", 10, 10);
-    Game.Players[2].Ordnance[1] = OrdnanceRecord{.LocX = 5, .LocY = 9, .Kind = OrdnanceTorpedo};
-    ShipRecord& selected = Game.Players[1].Ships[3];
-    selected.DestX = 6;
-    selected.DestY = -8;
-    selected.TargetX = 9;
-    selected.TargetY = -6;
+    ASSERT_GT(selected, 0);
+    const ShipRecord& ship = Game.Players[1].Ships[selected];
 
     ScratchDir dir;
     const char* folder = std::getenv("VARGOLEX_SCREENSHOTS");
@@ -343,11 +345,11 @@ TEST_F(MapTest, CapturesOfBothMaps) {
     std::string error;
     ClearDevice();
     DrawGalaxyMap();
-    ToggleShipMarkers(0, 0, 1, 3, 0);
+    ToggleShipMarkers(0, 0, 1, selected, 0);
     ASSERT_TRUE(machine.SaveScreenPng(out / "galaxy-map.png", error)) << error;
     ClearDevice();
-    DrawZoomMap(0, 0);
-    ToggleShipMarkers(0, 0, 1, 3, 1);
+    DrawZoomMap(ship.LocX, ship.LocY);
+    ToggleShipMarkers(ship.LocX, ship.LocY, 1, selected, 1);
     ASSERT_TRUE(machine.SaveScreenPng(out / "zoom-map.png", error)) << error;
     EXPECT_GT(std::filesystem::file_size(out / "zoom-map.png"), 1000u);
 }
