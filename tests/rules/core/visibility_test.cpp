@@ -5,6 +5,7 @@
 #include "support/fleet.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,10 @@ struct SightCase {
     std::function<void()> Arrange;
     bool Visible;
 };
+
+void PrintTo(const SightCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ShipVisibleTest : public GameTest, public ::testing::WithParamInterface<SightCase> {};
 

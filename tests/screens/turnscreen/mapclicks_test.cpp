@@ -6,6 +6,7 @@
 #include "turnscreen_fixture.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -52,6 +53,10 @@ struct PointCase {
     // Dest, MineBase and Target afterwards.
     int DestX, DestY, BaseX, BaseY, TargetX, TargetY;
 };
+
+void PrintTo(const PointCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class SetMapPointTest : public MapTest, public ::testing::WithParamInterface<PointCase> {};
 
@@ -110,6 +115,10 @@ struct InspectCase {
     int Shown;                     // ForeignShipAt: ship slot, star number or 0
     bool Beeps;
 };
+
+void PrintTo(const InspectCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class InspectTest : public MapTest, public ::testing::WithParamInterface<InspectCase> {};
 

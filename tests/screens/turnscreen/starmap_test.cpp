@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -124,6 +125,10 @@ struct ZoomCase {
     int X1, Y1, X2, Y2;
 };
 
+void PrintTo(const ZoomCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ZoomLayerTest : public MapTest, public ::testing::WithParamInterface<ZoomCase> {};
 
 // The view is centred on (0, 0); player 1 scans from (0, 0) with range 8.
@@ -216,16 +221,47 @@ TEST_F(ZoomMapTest, GridLinesAndZonesInTheDarkPlayerColour) {
 
 // ---- the selected ship's markers ----
 
+struct Area {
+    int X1, Y1, X2, Y2;
+};
+
 struct MarkerCase {
     const char* Name;
     int Zoomed;
     std::function<void(ShipRecord&)> Arrange;
-    // The screen pixel whose colour the markers change.
-    int X, Y;
+    std::vector<Area> Marked; // each gets some pixel changed
+    std::vector<Area> Kept;   // no pixel changed there
 };
 
-class MarkerTest : public MapTest, public ::testing::WithParamInterface<MarkerCase> {};
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
+// A 20-pixel marker's area about a map point, as the two views place it.
+Area GalaxyMarker(int x, int y) {
+    return {3 * (x + 59) - 4, 3 * (y + 59) - 4, 3 * (x + 59) + 15, 3 * (y + 59) + 15};
+}
+Area ZoomMarker(int x, int y) {
+    return {14 * (x + 12) + 2, 14 * (y + 12) + 2, 14 * (x + 12) + 21, 14 * (y + 12) + 21};
+}
+
+class MarkerTest : public MapTest, public ::testing::WithParamInterface<MarkerCase> {
+  protected:
+    static int Changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                       const Area& r) {
+        int n = 0;
+        for (int y = r.Y1; y <= r.Y2; ++y) {
+            for (int x = r.X1; x <= r.X2; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+                n += a[i] != b[i] ? 1 : 0;
+            }
+        }
+        return n;
+    }
+};
+
+// Player 1's ship 2 at (0, 0) with a cargo pod, a torpedo pod and a mine
+// layer, heading for (4, -3); the views are centred on (0, 0).
 TEST_P(MarkerTest, DrawnTwiceTheMapIsByteForByteAsBefore) {
     const MarkerCase& c = GetParam();
     ShipRecord& ship = PutShip(1, 2, "COW", 0, 0);
@@ -239,9 +275,13 @@ TEST_P(MarkerTest, DrawnTwiceTheMapIsByteForByteAsBefore) {
     }
     const std::vector<std::uint8_t> map = Frame();
     ToggleShipMarkers(0, 0, 1, 2, c.Zoomed);
-    EXPECT_NE(Frame(), map);
-    if (c.X >= 0) {
-        EXPECT_NE(Pixel(c.X, c.Y), map[static_cast<std::size_t>(c.Y) * 640 + c.X]);
+    const std::vector<std::uint8_t> marked = Frame();
+    EXPECT_NE(marked, map);
+    for (const Area& r : c.Marked) {
+        EXPECT_GT(Changed(map, marked, r), 0) << r.X1 << "," << r.Y1;
+    }
+    for (const Area& r : c.Kept) {
+        EXPECT_EQ(Changed(map, marked, r), 0) << r.X1 << "," << r.Y1;
     }
     ToggleShipMarkers(0, 0, 1, 2, c.Zoomed);
     EXPECT_EQ(Frame(), map);
@@ -249,39 +289,62 @@ TEST_P(MarkerTest, DrawnTwiceTheMapIsByteForByteAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, MarkerTest,
-    ::testing::Values(MarkerCase{"GalaxyDestinationAndTorpedo", 0,
+    ::testing::Values(MarkerCase{"GalaxyDestinationAndTorpedo",
+                                 0,
                                  [](ShipRecord& s) {
                                      s.TargetX = 20;
                                      s.TargetY = 20;
                                  },
-                                 -1, -1},
-                      MarkerCase{"GalaxyAutoMineStarAndBase", 0,
+                                 {GalaxyMarker(4, -3), GalaxyMarker(20, 20)},
+                                 {}},
+                      MarkerCase{"GalaxyAutoMineStarAndBase",
+                                 0,
                                  [](ShipRecord& s) {
                                      s.AutoMine = true;
                                      s.MineBaseX = -30;
                                      s.MineBaseY = 10;
                                  },
-                                 -1, -1},
+                                 {GalaxyMarker(4, -3), GalaxyMarker(-30, 10)},
+                                 {}},
+                      MarkerCase{"GalaxyAutoMineAnyStarAnyBaseOnlyTheTorpedoTarget",
+                                 0,
+                                 [](ShipRecord& s) {
+                                     s.AutoMine = true;
+                                     s.AnyStar = true;
+                                     s.AnyBase = true;
+                                     s.MineBaseX = -30;
+                                     s.MineBaseY = 10;
+                                     s.TargetX = 20;
+                                     s.TargetY = 20;
+                                 },
+                                 {GalaxyMarker(20, 20)},
+                                 {GalaxyMarker(4, -3), GalaxyMarker(-30, 10)}},
                       // A point at -59 puts the corner off the screen: the crossed box,
-                      // whose corner (x + 20, y + 20) lies on the map.
-                      MarkerCase{"GalaxyCrossedBoxAtTheEdge", 0,
+                      // whose right side x + 20 lies on the map.
+                      MarkerCase{"GalaxyCrossedBoxAtTheEdge",
+                                 0,
                                  [](ShipRecord& s) {
                                      s.DestX = -59;
                                      s.DestY = 0;
                                  },
-                                 3 * (-59 + 59) - 4 + 20, 3 * 59 - 4 + 10},
-                      MarkerCase{"ZoomedRingDestinationAndFarTorpedoTarget", 1,
+                                 {{16, 3 * 59 - 4 + 10, 16, 3 * 59 - 4 + 10}},
+                                 {}},
+                      MarkerCase{"ZoomedRingDestinationAndFarTorpedoTarget",
+                                 1,
                                  [](ShipRecord& s) {
                                      s.TargetX = -40;
                                      s.TargetY = 0;
                                  },
-                                 -1, -1},
-                      MarkerCase{"ZoomedFixedStarBaseKeepsItsRing", 1,
+                                 {ZoomMarker(0, 0), ZoomMarker(4, -3)},
+                                 {}},
+                      MarkerCase{"ZoomedFixedStarBaseKeepsItsRingButNoDestination",
+                                 1,
                                  [](ShipRecord& s) {
                                      s.IsStarBase = true;
                                      Game.Settings.BasesCanMove = false;
                                  },
-                                 -1, -1}),
+                                 {ZoomMarker(0, 0)},
+                                 {ZoomMarker(4, -3)}}),
     [](const ::testing::TestParamInfo<MarkerCase>& i) { return std::string(i.param.Name); });
 
 TEST_F(MapTest, AFixedStarBaseHasNoMarkersOnTheGalaxyMap) {
