@@ -6,7 +6,6 @@
 #include "platform/mouse.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
-#include "rules/resolution/effects.h"
 #include "rules/ships/construction.h"
 #include "rules/ships/fleet.h"
 #include "screens/gameover/gameover.h"
@@ -14,6 +13,7 @@
 #include "screens/toolkit/buttons.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/input.h"
+#include "screens/turnscreen/battleview_screen.h"
 #include "screens/turnscreen/humanturn.h"
 #include "screens/turnscreen/panel.h"
 #include "screens/turnscreen/shipcommands.h"
@@ -77,55 +77,6 @@ void GameScreen::ShowWinner(const std::string& winText, std::int16_t winColour) 
 
 void GameScreen::QuitProgram() {
     ExitProgram();
-}
-
-void ScreenBattleView::HideMouse() {
-    ::HideMouse();
-}
-
-void ScreenBattleView::ShowWorking() {
-    SetFillStyle(FillPattern::Solid, 1);
-    Bar(576, 0, 639, 10);
-    SetColor(14);
-    SetTextJustify(HorizJustify::Left, VertJustify::Top);
-    OutTextXY(580, 2, "WORKING");
-}
-
-namespace {
-// The effects play on the machine's speaker and clock.
-class MachineSpeaker : public EffectSpeaker {
-  public:
-    void Tone(int hz) override { ::Tone(hz); }
-    void NoTone() override { ::NoTone(); }
-    void Delay(int ms) override { ::Delay(ms); }
-    std::uint32_t Ticks() override { return TickCount(); }
-};
-} // namespace
-
-void ScreenBattleView::Effect(int kind) {
-    MachineSpeaker speaker;
-    SoundEffect(kind, Game.FastMode, Game.SoundOff, speaker);
-}
-
-void ScreenBattleView::Pause() {
-    Delay(ShotPauseMs(Game.FastMode, Game.SoundOff));
-}
-
-void ScreenBattleView::MessagePopup(std::string_view text, int player) {
-    ::MessagePopup(text, player);
-}
-
-void ScreenBattleView::PollGameKeys() {
-    if (!KeyPressed()) {
-        return;
-    }
-    if (ReadKey() != 0) {
-        return;
-    }
-    const std::uint8_t scan = ReadKey();
-    if (scan == GameKeyOptions || scan == GameKeySound || scan == GameKeyFast) {
-        HandleGameKey(scan);
-    }
 }
 
 void PlayScreenGame(GameScreen& screen) {

@@ -8,6 +8,7 @@
 #include "screens/gameover/gameover.h"
 #include "screens/setup/setupscreen.h"
 #include "screens/toolkit/dialogs.h"
+#include "screens/turnscreen/battleview_screen.h"
 #include "screens/turnscreen/gamescreen.h"
 #include "support/screen_fixture.h"
 

@@ -5,6 +5,7 @@
 #include "rules/files/files.h"
 #include "rules/resolution/battleview.h"
 #include "screens/setup/options.h"
+#include "screens/turnscreen/battleview_screen.h"
 #include "screens/turnscreen/gamescreen.h"
 #include "support/screen_fixture.h"
 

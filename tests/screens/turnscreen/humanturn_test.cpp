@@ -62,17 +62,17 @@ bool Bought(std::string_view pods) {
 
 const CommandCase CommandCases[] = {
     // The designer at the starbase (the turn starts there).
-    {"PodKeysBuildTheDesignAndEnterBuysIt", nullptr, "PPM\r", [] { return Bought("PPM"); }, false},
-    {"ThrusterKeyAddsF", nullptr, "UU\r", [] { return Bought("FF"); }, false},
-    {"PodKeyAtItsLimitIsIgnored", nullptr, "II\r", [] { return Bought("I"); }, false},
-    {"NinePodsAtMost", nullptr, "PPPPPPPMMMM\r", [] { return Bought("PPPPPPMMM"); }, false},
-    {"BackspaceDropsTheLastPod", nullptr, "PM\bL\r", [] { return Bought("PL"); }, false},
-    {"NoPodsEmptiesTheDesign", nullptr, "PMNL\r", [] { return Bought("L"); }, false},
-    {"BoosterRobotAndEngineSwitch", nullptr, "L-+=\r",
+    {"PodKeysBuildTheDesignAndEnterBuysIt", nullptr, "PPM\rY", [] { return Bought("PPM"); }, false},
+    {"ThrusterKeyAddsF", nullptr, "UU\rY", [] { return Bought("FF"); }, false},
+    {"PodKeyAtItsLimitIsIgnored", nullptr, "II\rY", [] { return Bought("I"); }, false},
+    {"NinePodsAtMost", nullptr, "PPPPPPPMMMM\rY", [] { return Bought("PPPPPPMMM"); }, false},
+    {"BackspaceDropsTheLastPod", nullptr, "PM\bL\rY", [] { return Bought("PL"); }, false},
+    {"NoPodsEmptiesTheDesign", nullptr, "PMNL\rY", [] { return Bought("L"); }, false},
+    {"BoosterRobotAndEngineSwitch", nullptr, "L-+=\rY",
      [] { return Bought("L") && S(4).Booster && S(4).RobotCrew && S(4).EngineType == 2; }, false},
-    {"EngineSwitchTwiceIsType1", nullptr, "L==\r",
+    {"EngineSwitchTwiceIsType1", nullptr, "L==\rY",
      [] { return Bought("L") && S(4).EngineType == 1; }, false},
-    {"BuyingCostsTheDesignsValue", [] { Game.Players[1].Money = 50000; }, "PPM\r",
+    {"BuyingCostsTheDesignsValue", [] { Game.Players[1].Money = 50000; }, "PPM\rY",
      [] {
          ShipRecord design;
          design.Pods = "PPM";
@@ -82,7 +82,7 @@ const CommandCase CommandCases[] = {
     {"TooDearBeeps", [] { Game.Players[1].Money = 0; }, "PPM\r", [] { return !S(4).InUse; }, true},
     {"DigitAtAStarbaseBeeps", nullptr, "1", [] { return S(2).Pods == "WOXCJL"; }, true},
     {"BaseWithTheOnlyStarbaseBeeps", nullptr, "*", [] { return true; }, true},
-    {"BaseStepsToTheNextStarbase", [] { PutStarBase(1, 7, -30, -30); }, "*L\r",
+    {"BaseStepsToTheNextStarbase", [] { PutStarBase(1, 7, -30, -30); }, "*L\rY",
      // The ship is built beside the second starbase.
      [] { return Bought("L") && S(4).LocX < -25 && S(4).LocY < -25; }, false},
 

@@ -1,5 +1,5 @@
-// A whole human turn on a generated game: design and buy a ship, select a
-// ship, send it somewhere, rename it, switch the mode, end the turn. The
+// A whole human turn on a generated game: design and buy a ship, select
+// it, send it somewhere, rename it, switch the mode, end the turn. The
 // saved game afterwards must equal the stored one byte for byte; set
 // VARGOLEX_UPDATE_GOLDEN=1 to write it anew after a deliberate change.
 #include "rules/core/random.h"
@@ -24,9 +24,9 @@ TEST_F(WholeTurnTest, SavedGameAfterAScriptedTurnIsAsStored) {
     Game.CurrentPlayer = 1;
     Game.Players[1].CorpName = "";
 
-    machine.Keys("Kestrel Lines\r");                      // the corporation's name is asked first
-    machine.Keys("CCL-\r");                               // a design, bought at the first starbase
-    machine.Key(']');                                     // the next slot
+    machine.Keys("Kestrel Lines\r"); // the corporation's name is asked first
+    machine.Keys("LLM-\rY");         // a design, bought at the first starbase
+    machine.Key('[');                // back round to the new ship, the last slot
     machine.Click(3 * (20 + 59) + 6, 3 * (-15 + 59) + 6); // its destination (20, -15)
     machine.Keys("NWandering Star\r");                    // a new name
     machine.Key('&');                                     // AutoMine base select mode

@@ -1,0 +1,398 @@
+#include "screens/turnscreen/starmap.h"
+
+#include "platform/graphics.h"
+#include "rules/core/random.h"
+#include "rules/core/state.h"
+#include "rules/core/visibility.h"
+#include "rules/resolution/movement.h"
+#include "rules/ships/stats.h"
+#include "screens/assets/assets.h"
+
+namespace {
+
+// The map area and the drawn part of the zoomed view, screen pixels.
+constexpr int MapLeft = 5;
+constexpr int MapRight = 364;
+constexpr int ZoomRight = 354;
+constexpr int ZoomCell = 14;
+constexpr int ZoomReach = 12; // the window shows cx - 12 .. cx + 12
+constexpr int ZoneReach = 17; // zones whose outline may cross the window
+constexpr int MarkerSize = 20;
+
+// Whole-galaxy view: the pixel of a map coordinate inside the (5, 5) window.
+int GalaxyPixel(int v) {
+    return 3 * (v + 59) + 1;
+}
+// Zoomed view: the left (top) screen edge of the cell of map coordinate v.
+int CellEdge(int v, int centre) {
+    return MapLeft + ZoomCell * (v - centre + ZoomReach);
+}
+bool InWindow(int x, int y, int cx, int cy, int reach) {
+    return WithinReach(x, y, cx, cy, reach);
+}
+
+void Put(int x, int y, int image, PutMode mode) {
+    PutImage(x, y, GameImage(image), mode);
+}
+
+// 0 pods give class 0, 1-2 class 1, ... 9 class 5: half the pods, halves up.
+int SizeClass(const ShipRecord& ship) {
+    return (static_cast<int>(ship.Pods.Size()) + 1) / 2;
+}
+
+bool HasPod(const ShipRecord& ship, char letter) {
+    return CountPods(ship.Pods, letter) >= 1;
+}
+
+int Viewer() {
+    return Game.CurrentPlayer;
+}
+bool ViewerIsPlayer() {
+    return Viewer() >= 1 && Viewer() <= MaxPlayers;
+}
+
+// The viewer's ships first, then every other player's, as both maps draw them.
+template <typename Draw> void ForEachShipMark(Draw draw) {
+    const int v = Viewer();
+    if (ViewerIsPlayer()) {
+        for (int s = 1; s <= MaxShips; ++s) {
+            draw(v, s);
+        }
+    }
+    for (int p = 1; p <= Game.PlayersInGame; ++p) {
+        if (p == v) {
+            continue;
+        }
+        for (int s = 1; s <= MaxShips; ++s) {
+            draw(p, s);
+        }
+    }
+}
+
+// Followers of a live leader, with the leader's slot.
+template <typename Draw> void ForEachFlotillaLink(Draw draw) {
+    if (!ViewerIsPlayer()) {
+        return;
+    }
+    const int v = Viewer();
+    for (const ShipRecord& ship : Game.Players[v].Ships) {
+        if (!ship.InUse || ship.Flotilla <= 0 || ship.FlotillaLeader) {
+            continue;
+        }
+        const int leader = FlotillaLeaderOf(v, ship.Flotilla);
+        if (leader > 0) {
+            draw(ship, Game.Players[v].Ships[leader]);
+        }
+    }
+}
+
+// Marker corner of a map point: 10 pixels up and left of the point's pixel
+// (the centre of its cell in the zoomed view).
+int MarkerCorner(int v, int centre, int zoomed) {
+    return zoomed != 0 ? ZoomCell * (v - centre + ZoomReach) + 2 : 3 * (v + 59) - 4;
+}
+
+} // namespace
+
+void DrawGalaxyMap() {
+    const int v = Viewer();
+    SetWriteMode(WriteMode::Copy);
+    SetLineStyle(LineStyle::Solid);
+    SetViewPort(MapLeft, MapLeft, MapRight, MapRight, true);
+    SetFillStyle(FillPattern::Solid, 0);
+    Bar(0, 0, MapRight - MapLeft, MapRight - MapLeft);
+
+    if (ViewerIsPlayer() && Game.Players[v].MapGrid) {
+        // One pixel up and left of each map point.
+        for (int i = 0; i <= 120; ++i) {
+            for (int j = 0; j <= 120; ++j) {
+                PutPixel(3 * i, 3 * j, 8);
+            }
+        }
+    }
+
+    SetColor(8);
+    if (ViewerIsPlayer()) {
+        for (const ShipRecord& ship : Game.Players[v].Ships) {
+            if (ship.InUse) {
+                Circle(GalaxyPixel(ship.LocX), GalaxyPixel(ship.LocY), 3 * ScanRange(ship));
+            }
+        }
+    }
+    ForEachFlotillaLink([](const ShipRecord& ship, const ShipRecord& leader) {
+        Line(GalaxyPixel(ship.LocX), GalaxyPixel(ship.LocY), GalaxyPixel(leader.LocX),
+             GalaxyPixel(leader.LocY));
+    });
+
+    for (int h = 1; h <= MaxHoles; ++h) {
+        if (!HoleVisible(v, h)) {
+            continue;
+        }
+        const HoleRecord& hole = Game.Holes[h];
+        if (h <= 6 && hole.LinkKnown) {
+            // Partners 1-2, 3-4, 5-6; the partner need not be discovered.
+            const HoleRecord& partner = Game.Holes[h % 2 == 1 ? h + 1 : h - 1];
+            SetColor(1);
+            Line(GalaxyPixel(hole.LocX), GalaxyPixel(hole.LocY), GalaxyPixel(partner.LocX),
+                 GalaxyPixel(partner.LocY));
+        }
+        SetColor(7);
+        Circle(GalaxyPixel(hole.LocX), GalaxyPixel(hole.LocY), 1);
+        PutPixel(GalaxyPixel(hole.LocX), GalaxyPixel(hole.LocY), 8);
+    }
+
+    SetColor(9);
+    for (const StarRecord& star : Game.Stars) {
+        Circle(GalaxyPixel(star.StarX), GalaxyPixel(star.StarY), 1);
+        PutPixel(GalaxyPixel(star.StarX), GalaxyPixel(star.StarY), 11);
+    }
+
+    // Torpedoes only: mines are too many to show at this scale.
+    SetColor(8);
+    for (int p = 1; p <= Game.PlayersInGame; ++p) {
+        for (int s = 1; s <= MaxOrdnance; ++s) {
+            const OrdnanceRecord& o = Game.Players[p].Ordnance[s];
+            if (o.Kind == OrdnanceTorpedo && OrdnanceVisible(v, p, s)) {
+                Circle(GalaxyPixel(o.LocX), GalaxyPixel(o.LocY), 1);
+                PutPixel(GalaxyPixel(o.LocX), GalaxyPixel(o.LocY), PlayerColour(p));
+            }
+        }
+    }
+
+    ForEachShipMark([](int p, int s) { DrawShipMark(0, 0, 0, 0, p, s, 0, false); });
+
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    SetColor(7);
+}
+
+void DrawZoomMap(int cx, int cy) {
+    const int v = Viewer();
+    const bool grid = ViewerIsPlayer() && Game.Players[v].ZoomGrid;
+    SetWriteMode(WriteMode::Copy);
+    SetLineStyle(LineStyle::Solid);
+    SetViewPort(MapLeft, MapLeft, MapRight, MapRight, true);
+    SetFillStyle(FillPattern::Solid, 0);
+    Bar(0, 0, MapRight - MapLeft, MapRight - MapLeft);
+    // The grey strips right of and below the 25 x 25 cells.
+    SetFillStyle(FillPattern::Solid, 7);
+    Bar(0, ZoomRight + 1 - MapLeft, MapRight - MapLeft, MapRight - MapLeft);
+    Bar(ZoomRight + 1 - MapLeft, 0, MapRight - MapLeft, MapRight - MapLeft);
+
+    // From here on in screen pixels: the window is moved back by its corner.
+    SetViewPort(MapLeft, MapLeft, ZoomRight, ZoomRight, true);
+    const auto line = [](int x1, int y1, int x2, int y2) {
+        Line(x1 - MapLeft, y1 - MapLeft, x2 - MapLeft, y2 - MapLeft);
+    };
+
+    // Dust, new each time; decorative numbers, so redraws never change the game.
+    for (int i = 0; i < 100; ++i) {
+        const int x = MapLeft + DecorRandom(350);
+        const int y = MapLeft + DecorRandom(350);
+        static constexpr int DustColours[3] = {8, 7, 15};
+        const int pick = DecorRandom(4);
+        const int colour = pick < 3 ? DustColours[pick] : 1 + 8 * DecorRandom(2);
+        PutPixel(x - MapLeft, y - MapLeft, colour);
+    }
+
+    if (grid) {
+        SetColor(8);
+        SetLineStyle(LineStyle::Dotted);
+        SetWriteMode(WriteMode::Or);
+        for (int i = 0; i <= 24; ++i) {
+            const int edge = MapLeft + ZoomCell * i;
+            line(edge, MapLeft, edge, ZoomRight);
+            line(MapLeft, edge, ZoomRight, edge);
+        }
+        SetLineStyle(LineStyle::Solid);
+        SetWriteMode(WriteMode::Copy);
+    }
+
+    // Zones: the outline of the 9 x 9 cells about each starbase and star.
+    SetColor(grid ? DarkPlayerColour(v) : 8);
+    const auto zone = [&](int x, int y) {
+        const int sx = CellEdge(x, cx);
+        const int sy = CellEdge(y, cy);
+        Rectangle(sx - 56 - MapLeft, sy - 56 - MapLeft, sx + 70 - MapLeft, sy + 70 - MapLeft);
+    };
+    for (int p = 1; p <= Game.PlayersInGame; ++p) {
+        for (int s = 1; s <= MaxShips; ++s) {
+            const ShipRecord& base = Game.Players[p].Ships[s];
+            if (base.InUse && base.IsStarBase &&
+                InWindow(base.LocX, base.LocY, cx, cy, ZoneReach) && ShipVisible(v, p, s)) {
+                zone(base.LocX, base.LocY);
+            }
+        }
+    }
+    for (const StarRecord& star : Game.Stars) {
+        if (InWindow(star.StarX, star.StarY, cx, cy, ZoneReach)) {
+            zone(star.StarX, star.StarY);
+        }
+    }
+
+    SetColor(grid ? 1 : 8);
+    ForEachFlotillaLink([&](const ShipRecord& ship, const ShipRecord& leader) {
+        if (InWindow(ship.LocX, ship.LocY, cx, cy, ZoomReach) ||
+            InWindow(leader.LocX, leader.LocY, cx, cy, ZoomReach)) {
+            line(CellEdge(ship.LocX, cx) + 7, CellEdge(ship.LocY, cy) + 7,
+                 CellEdge(leader.LocX, cx) + 7, CellEdge(leader.LocY, cy) + 7);
+        }
+    });
+
+    // The pictures are not clipped: a picture in the last cells may reach
+    // into the grey strips.
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    for (int h = 1; h <= MaxHoles; ++h) {
+        const HoleRecord& hole = Game.Holes[h];
+        // Only the holes inside the window are tested (and so discovered).
+        if (InWindow(hole.LocX, hole.LocY, cx, cy, ZoomReach) && HoleVisible(v, h)) {
+            Put(CellEdge(hole.LocX, cx) + 2, CellEdge(hole.LocY, cy) + 2, HoleImage, PutMode::Or);
+        }
+    }
+    for (const StarRecord& star : Game.Stars) {
+        if (InWindow(star.StarX, star.StarY, cx, cy, ZoomReach)) {
+            Put(CellEdge(star.StarX, cx) - 1, CellEdge(star.StarY, cy) - 1, StarImage, PutMode::Or);
+        }
+    }
+    for (int p = 1; p <= Game.PlayersInGame; ++p) {
+        for (int s = 1; s <= MaxOrdnance; ++s) {
+            const OrdnanceRecord& o = Game.Players[p].Ordnance[s];
+            if (o.Kind <= OrdnanceFree || !InWindow(o.LocX, o.LocY, cx, cy, ZoomReach) ||
+                !OrdnanceVisible(v, p, s)) {
+                continue;
+            }
+            if (o.Kind == OrdnanceMine) {
+                Put(CellEdge(o.LocX, cx) + 6, CellEdge(o.LocY, cy) + 6, MineImage, PutMode::Copy);
+            } else if (o.Kind == OrdnanceTorpedo) {
+                Put(CellEdge(o.LocX, cx) + 5, CellEdge(o.LocY, cy) + 5, TorpedoImage,
+                    PutMode::Copy);
+            }
+        }
+    }
+    ForEachShipMark([&](int p, int s) { DrawShipMark(MapLeft, MapLeft, cx, cy, p, s, 1, false); });
+    SetColor(7);
+}
+
+void DrawShipMark(int offsetX, int offsetY, int cx, int cy, int player, int slot, int zoomed,
+                  bool highlight) {
+    if (player < 1 || player > MaxPlayers || slot < 1 || slot > MaxShips) {
+        return;
+    }
+    const ShipRecord& ship = Game.Players[player].Ships[slot];
+    if (!ship.InUse || !ShipVisible(Game.CurrentPlayer, player, slot)) {
+        return;
+    }
+    if (zoomed == 0) {
+        int ring = ship.IsStarBase ? PlayerColour(player) : DarkPlayerColour(player);
+        int centre = ship.IsStarBase ? 14 : PlayerColour(player);
+        if (highlight) {
+            // Colour 6 is cycled by the input wait, so the selected ship flashes.
+            ring = 6;
+            centre = 6;
+        }
+        const int x = offsetX + GalaxyPixel(ship.LocX);
+        const int y = offsetY + GalaxyPixel(ship.LocY);
+        const int colour = GetColor();
+        SetColor(ring);
+        Circle(x, y, 1);
+        PutPixel(x, y, centre);
+        SetColor(colour);
+        return;
+    }
+    if (!InWindow(ship.LocX, ship.LocY, cx, cy, ZoomReach)) {
+        return;
+    }
+    const int x = offsetX + ZoomCell * (ship.LocX - cx + ZoomReach);
+    const int y = offsetY + ZoomCell * (ship.LocY - cy + ZoomReach);
+    if (ship.IsStarBase) {
+        Put(x + 2, y + 2, StarBaseImage(player), PutMode::Or);
+    } else {
+        Put(x - 1, y + 6, ShipImage(player, SizeClass(ship)), PutMode::Or);
+    }
+}
+
+void ToggleShipMarkers(int cx, int cy, int player, int slot, int zoomed) {
+    if (player < 1 || player > MaxPlayers || slot < 1 || slot > MaxShips) {
+        return;
+    }
+    const ShipRecord& ship = Game.Players[player].Ships[slot];
+    const bool fixedBase = ship.IsStarBase && !Game.Settings.BasesCanMove;
+    const bool cargo = HasPod(ship, 'C');
+    const auto corner = [&](int x, int y, int& mx, int& my) {
+        mx = MarkerCorner(x, cx, zoomed);
+        my = MarkerCorner(y, cy, zoomed);
+    };
+    int mx = 0;
+    int my = 0;
+
+    if (zoomed == 0) {
+        if (fixedBase) {
+            return;
+        }
+        if (HasPod(ship, 'O')) {
+            corner(ship.TargetX, ship.TargetY, mx, my);
+            DrawMarker(mx, my, TorpMarker, 4, MarkerSize);
+        }
+        if (!ship.AutoMine) {
+            corner(ship.DestX, ship.DestY, mx, my);
+            DrawMarker(mx, my, DestMarker, 10, MarkerSize);
+            return;
+        }
+        if (!ship.AnyStar && cargo) {
+            corner(ship.DestX, ship.DestY, mx, my);
+            DrawMarker(mx, my, MiningMarker, 10, MarkerSize);
+            DrawMarker(mx, my, DestMarker, 10, MarkerSize);
+        }
+        if (!ship.AnyBase && cargo) {
+            corner(ship.MineBaseX, ship.MineBaseY, mx, my);
+            DrawMarker(mx, my, BaseMarker, 10, MarkerSize);
+        }
+        return;
+    }
+
+    // Zoomed: only the torpedo marker may point outside the window.
+    if (HasPod(ship, 'O')) {
+        corner(ship.TargetX, ship.TargetY, mx, my);
+        DrawMarker(mx, my, TorpMarker, 4, MarkerSize);
+    }
+    if (InWindow(ship.LocX, ship.LocY, cx, cy, ZoomReach)) {
+        // In this view the mining ring marks the selected ship itself.
+        corner(ship.LocX, ship.LocY, mx, my);
+        Put(mx, my, MiningMarker, PutMode::Xor);
+    }
+    if (fixedBase) {
+        return;
+    }
+    const bool destShown = InWindow(ship.DestX, ship.DestY, cx, cy, ZoomReach);
+    if (!ship.AutoMine) {
+        if (destShown) {
+            corner(ship.DestX, ship.DestY, mx, my);
+            Put(mx, my, DestMarker, PutMode::Xor);
+        }
+        return;
+    }
+    if (!ship.AnyStar && cargo && destShown) {
+        corner(ship.DestX, ship.DestY, mx, my);
+        Put(mx, my, MiningMarker, PutMode::Xor);
+        Put(mx, my, DestMarker, PutMode::Xor);
+    }
+    if (!ship.AnyBase && cargo && InWindow(ship.MineBaseX, ship.MineBaseY, cx, cy, ZoomReach)) {
+        corner(ship.MineBaseX, ship.MineBaseY, mx, my);
+        Put(mx, my, BaseMarker, PutMode::Xor);
+    }
+}
+
+void DrawMarker(int x, int y, int image, int colour, int size) {
+    if (x >= 0 && y >= 0) {
+        Put(x, y, image, PutMode::Xor);
+        return;
+    }
+    // The picture's corner would lie off the screen: a crossed box instead.
+    const int previousColour = GetColor();
+    SetColor(colour);
+    SetWriteMode(WriteMode::Xor);
+    Rectangle(x, y, x + size, y + size);
+    Line(x, y, x + size, y + size);
+    Line(x + size, y, x, y + size);
+    SetWriteMode(WriteMode::Copy);
+    SetColor(previousColour);
+}
