@@ -1,8 +1,11 @@
 // The real game in a window on a private X server (Xvfb), played through
-// xdotool: past the title, all players set to computer on the setup page,
-// "Start Game", the status box, F1's menu and a save, a load, the game-over
-// screen and the program's exit. F12 screenshots are checked against the
-// same screens drawn headless. Needs the Debian packages xvfb and xdotool.
+// xdotool. A game of computers: past the title, all players set to computer
+// on the setup page, "Start Game", the status box, F1's menu and a save, a
+// load, the game-over screen and the program's exit. A human turn: the
+// corporation's name, a ship designed and bought, selected and sent off with
+// a click on the galaxy map, the turn ended, the next turn saved through F1
+// and read back, Esc's quit question. F12 screenshots are checked against
+// the same screens drawn headless. Needs the Debian packages xvfb and xdotool.
 #include "platform/headless.h"
 #include "rules/core/savegame.h"
 #include "rules/core/state.h"
@@ -102,6 +105,34 @@ class GameWindowTest : public XServerTest {
         return rgb;
     }
 
+    // The game started in the scratch folder, its window found and focused,
+    // and the title sequence keyed away up to the setup page.
+    void StartGameToTheSetupPage(ChildProcess& game) {
+        ASSERT_TRUE(game.Start(
+            {VARGOLEX_BINARY, "--seed", "5", "--scale", "1", "--savedir",
+             (dir_ / "saves").string()},
+            {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
+        window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
+        ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+        ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window_}));
+        PngPicture shot;
+        bool onSetup = false;
+        for (int i = 0; i < 20 && !onSetup; ++i) {
+            ASSERT_TRUE(Xdotool({"key", "space", "sleep", "1"}));
+            ASSERT_TRUE(Screenshot(shot));
+            onSetup = IsSetupPage(shot);
+        }
+        ASSERT_TRUE(onSetup) << "the setup page did not come";
+    }
+    // The human turn screen: its "EndTurn" button and the mode line under
+    // the map.
+    bool IsTurnScreen(const PngPicture& p) const {
+        return GameMode(p) && Count(p, 575, 400, 625, 410, 7) > 100 &&
+               Count(p, 6, 368, 190, 375, 7) > 20;
+    }
+    // The starbase's panel, the ship designer: its "Plasma" button.
+    bool IsDesigner(const PngPicture& p) const { return Count(p, 376, 308, 430, 316, 7) > 50; }
+
     ScratchDir dir_;
     int shots_ = 0;
     std::string window_;
@@ -112,22 +143,9 @@ TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
     const std::vector<std::uint32_t> expectedPage = ExpectedSetupPage();
 
     ChildProcess game;
-    ASSERT_TRUE(game.Start(
-        {VARGOLEX_BINARY, "--seed", "5", "--scale", "1", "--savedir", (dir_ / "saves").string()},
-        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
-    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
-    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window_}));
-
-    // Keys take the title sequence away; then the setup page.
+    StartGameToTheSetupPage(game);
+    ASSERT_FALSE(HasFatalFailure());
     PngPicture shot;
-    bool onSetup = false;
-    for (int i = 0; i < 20 && !onSetup; ++i) {
-        ASSERT_TRUE(Xdotool({"key", "space", "sleep", "1"}));
-        ASSERT_TRUE(Screenshot(shot));
-        onSetup = IsSetupPage(shot);
-    }
-    ASSERT_TRUE(onSetup) << "the setup page did not come";
 
     // Player 1 to computer, by a quick tap: the page is exactly the one drawn
     // headless.
@@ -180,6 +198,81 @@ TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
     const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
     const std::string console(out.begin(), out.end());
     EXPECT_NE(console.find("Vargolex III, Quellbrand. v1.03"), std::string::npos) << console;
+}
+
+TEST_F(GameWindowTest, AHumanTurnBuysAShipSendsItOffAndTheNextTurnComesBack) {
+    ExpectedSetupPage(); // the palette of the screenshots
+    ChildProcess game;
+    StartGameToTheSetupPage(game);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // "Start Game": the computer, player 2, moves first, then the human is
+    // asked for the corporation's name.
+    ASSERT_TRUE(Xdotool({"key", "g", "sleep", "3"}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Kestrel"}));
+    ASSERT_TRUE(Xdotool({"key", "Return", "sleep", "0.8"}));
+    PngPicture shot;
+    ASSERT_TRUE(Screenshot(shot));
+    ASSERT_TRUE(IsTurnScreen(shot)) << "the turn screen";
+
+    // A design of two lasers and a missile, bought; the new ship is the last
+    // slot, which DnShip reaches from the first starbase; a click on the
+    // galaxy map at the point (20, -15) is its destination.
+    ASSERT_TRUE(Xdotool({"key", "--delay", "120", "l", "l", "m", "Return"}));
+    ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "y", "sleep", "0.5", "key", "bracketleft"}));
+    ASSERT_TRUE(Click(3 * (20 + 59) + 6, 3 * (-15 + 59) + 6));
+    ASSERT_TRUE(Xdotool({"sleep", "0.5"}));
+    ASSERT_TRUE(Screenshot(shot));
+    EXPECT_FALSE(IsDesigner(shot)) << "the ship's panel";
+    ASSERT_TRUE(Xdotool({"key", "d"}));
+
+    // The next human turn comes back on the first starbase, with the
+    // designer; a click beside the map goes on after a fight ("Combat
+    // Complete") and does nothing on the turn screen. That turn is saved
+    // through F1 into slot 2.
+    bool back = false;
+    for (int i = 0; i < 60 && !back; ++i) {
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Screenshot(shot));
+        back = IsTurnScreen(shot) && IsDesigner(shot);
+        if (!back) {
+            ASSERT_TRUE(Click(500, 100));
+        }
+    }
+    ASSERT_TRUE(back) << "the next human turn";
+    ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "--delay", "150", "F1", "s", "2"}));
+    const fs::path slot = dir_ / "saves" / "VARGOLEX.SV2";
+    for (int i = 0; i < 40 && !fs::exists(slot); ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(fs::exists(slot));
+    std::this_thread::sleep_for(300ms);
+
+    GameState saved;
+    std::string error;
+    const std::vector<unsigned char> bytes = ReadBytes(slot);
+    ASSERT_TRUE(DecodeGame(std::span<const std::uint8_t>(bytes.data(), bytes.size()), saved, error))
+        << error;
+    EXPECT_EQ(saved.CurrentPlayer, 1);
+    EXPECT_EQ(saved.TurnNumber, 2) << "player 1's second turn";
+    const PlayerRecord& human = saved.Players[1];
+    EXPECT_EQ(human.CorpName, "Kestrel");
+    int bought = 0;
+    for (const ShipRecord& ship : human.Ships) {
+        if (ship.InUse && ship.Pods == "LLM") {
+            ++bought;
+            EXPECT_EQ(ship.DestX, 20);
+            EXPECT_EQ(ship.DestY, -15);
+        }
+    }
+    EXPECT_EQ(bought, 1);
+
+    // Esc asks whether to quit; Y ends the program with its banner.
+    ASSERT_TRUE(Xdotool({"key", "Escape", "sleep", "0.5", "key", "y"}));
+    EXPECT_EQ(game.WaitForExit(20s), 0);
+    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
+    const std::string console(out.begin(), out.end());
+    EXPECT_NE(console.find("Vargolex Operating System Loaded."), std::string::npos) << console;
 }
 
 } // namespace
