@@ -7,6 +7,7 @@
 #include "rules/galaxy/generation.h"
 #include "rules/resolution/battleview.h"
 #include "rules/ships/fleet.h"
+#include "tools/json.h"
 
 #include <algorithm>
 #include <atomic>
@@ -246,33 +247,10 @@ std::string ResultText(const GameResult& r) {
     return r.Outcome.WinText.empty() ? "no winner" : r.Outcome.WinText;
 }
 
-std::string JsonText(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 void PrintGame(std::ostream& out, const GameResult& r, bool json) {
     if (json) {
         out << "{\"game\":" << r.Index + 1 << ",\"seed\":" << r.Seed
-            << ",\"result\":" << JsonText(ResultText(r)) << ",\"winner\":" << r.Outcome.Winner
+            << ",\"result\":" << JsonString(ResultText(r)) << ",\"winner\":" << r.Outcome.Winner
             << ",\"end\":\"" << EndingName(r.End) << "\",\"playerTurns\":" << r.Outcome.PlayerTurns
             << ",\"turnNumber\":" << r.TurnNumber << ",\"scores\":[";
         for (std::size_t p = 0; p < r.Scores.size(); ++p) {
@@ -390,7 +368,7 @@ void PrintSummary(std::ostream& out, const Options& opts, std::uint64_t seed, in
         out << "{\"summary\":{\"games\":" << results.size() << ",\"seed\":" << seed
             << ",\"jobs\":" << jobs << ",\"wins\":{";
         for (std::size_t k = 0; k < table.size(); ++k) {
-            out << (k > 0 ? "," : "") << JsonText(table[k].first) << ":" << table[k].second;
+            out << (k > 0 ? "," : "") << JsonString(table[k].first) << ":" << table[k].second;
         }
         out << "},\"noWinner\":" << noWinner << ",\"meanPlayerTurns\":" << mean
             << ",\"medianPlayerTurns\":" << median << ",\"seconds\":" << seconds

@@ -153,6 +153,11 @@ template <typename T, int N> struct IsOneBased<OneBased<T, N>> : std::true_type 
 template <typename T>
 concept SavedTable = IsOneBased<std::remove_const_t<T>>::value;
 
+// A table of records (the ships, the players), as against one of values.
+template <typename T>
+concept TableOfRecords =
+    SavedTable<T> && SavedRecord<typename IsOneBased<std::remove_const_t<T>>::Item>;
+
 template <typename T, typename F> void ForEachValue(T& x, F&& value);
 
 template <typename F> struct ValueWalk {
