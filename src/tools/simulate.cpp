@@ -392,9 +392,6 @@ void PrintSummary(std::ostream& out, const Options& opts, std::uint64_t seed, in
 
 namespace {
 
-template <typename T> struct IsPString : std::false_type {};
-template <std::size_t N> struct IsPString<PString<N>> : std::true_type {};
-
 // The values a number field takes: its limits from the list of fields, else
 // any its type holds.
 template <typename T, typename... Limit> std::pair<long long, long long> Bounds(Limit... limit) {
@@ -510,7 +507,7 @@ class SettingSetter {
             return ParseFlag(field_, value_, x, error_);
         } else if constexpr (std::is_same_v<T, PodString>) {
             return ParsePods(field_, value_, x, error_);
-        } else if constexpr (IsPString<T>::value) {
+        } else if constexpr (SavedText<T>) {
             if (value_.size() > T::Capacity) {
                 error_ = field_ + " holds at most " + std::to_string(T::Capacity) + " characters";
                 return false;

@@ -15,6 +15,7 @@
 #include "rules/core/state.h"
 
 #include <concepts>
+#include <cstddef>
 #include <type_traits>
 
 // The values a loaded field must hold: the game indexes a table or runs a
@@ -152,6 +153,13 @@ template <typename T, int N> struct IsOneBased<OneBased<T, N>> : std::true_type 
 
 template <typename T>
 concept SavedTable = IsOneBased<std::remove_const_t<T>>::value;
+
+template <typename T> struct IsPString : std::false_type {};
+template <std::size_t N> struct IsPString<PString<N>> : std::true_type {};
+
+// A text field: PString<N> of any capacity.
+template <typename T>
+concept SavedText = IsPString<std::remove_const_t<T>>::value;
 
 // A table of records (the ships, the players), as against one of values.
 template <typename T>

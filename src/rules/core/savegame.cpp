@@ -1,10 +1,9 @@
 #include "rules/core/savegame.h"
 
 #include "rules/core/console.h"
+#include "rules/core/fields.h"
 #include "rules/core/text.h"
 #include "rules/files/files.h"
-
-#include "rules/core/fields.h"
 
 #include <algorithm>
 #include <array>
@@ -100,9 +99,6 @@ template <typename T> constexpr std::size_t SavedWidth(const T&) {
     }
 }
 
-template <typename T> struct IsPString : std::false_type {};
-template <std::size_t N> struct IsPString<PString<N>> : std::true_type {};
-
 // The way down to the field a walk stands on, spelt out only when asked:
 // "Players[2].Ships[5].Name".
 class FieldPath {
@@ -160,7 +156,7 @@ class Checker {
         if constexpr (SavedTable<T>) {
             return MayCheck<typename IsOneBased<T>::Item, Limit...>();
         } else {
-            return SavedRecord<T> || IsPString<T>::value || (std::is_same_v<Limit, Checked> || ...);
+            return SavedRecord<T> || SavedText<T> || (std::is_same_v<Limit, Checked> || ...);
         }
     }
 
@@ -179,7 +175,7 @@ class Checker {
                 }
             }
             VisitRecord(*this, x);
-        } else if constexpr (IsPString<T>::value) {
+        } else if constexpr (SavedText<T>) {
             if (!Problem && x.Length > T::Capacity) {
                 Problem = path_.Text() + " has length " + std::to_string(x.Length) +
                           ", above its capacity " + std::to_string(T::Capacity);
