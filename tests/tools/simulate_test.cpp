@@ -256,7 +256,13 @@ TEST_F(SimulatorTest, ASavedGameContinuesWithItsOwnPlayers) {
 
     SimRun r = Simulate({"1", "--from", a, "--turns", "0", "--save", same});
     ASSERT_EQ(r.Code, 0) << r.Err;
-    EXPECT_EQ(ReadWholeFile(same), ReadWholeFile(a));
+    auto original = ReadWholeFile(a);
+    auto again = ReadWholeFile(same);
+    ASSERT_TRUE(original && again);
+    ASSERT_EQ(again->size(), original->size());
+    auto differs = std::mismatch(again->begin(), again->end(), original->begin()).first;
+    EXPECT_TRUE(differs == again->end())
+        << "saved back differently in " << SavedFieldAt(std::size_t(differs - again->begin()));
 
     r = Simulate({"1", "--from", a, "--turns", "7", "--save", later, "--seed", "3"});
     ASSERT_EQ(r.Code, 0) << r.Err;
