@@ -10,15 +10,14 @@
 #include "tools/json.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
-// Writes the fields of a record, as the list of fields names them, as members
-// of the open object. With TablesLeftOut the record's own tables of records
-// are left to the caller, which lists only the slots in use and adds the
-// derived figures; the tables inside them (StartShips of the settings) are
-// written whole.
+// Writes the fields of a record, named as the list of fields names them, as
+// members of the open object. With tablesLeftOut the record's own tables of
+// records (stars, players, ships, ...) are left to the caller, which lists
+// only the slots in use and adds the derived figures; the tables of the
+// records within (StartShips of the settings) are still written whole.
 class JsonFields {
   public:
     JsonFields(JsonWriter& j, bool tablesLeftOut) : j_(j), tablesLeftOut_(tablesLeftOut) {}
