@@ -2,6 +2,8 @@
 // was, or takes them, and then saving gives the very same bytes back.
 #include "rules/core/savegame.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -22,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint8_t> before = EncodeGame(*state);
         std::string error;
         if (DecodeGame(input, *state, error)) {
-            if (EncodeGame(*state) != std::vector<std::uint8_t>(input.begin(), input.end())) {
+            std::vector<std::uint8_t> again = EncodeGame(*state);
+            auto [at, ignored] = std::mismatch(again.begin(), again.end(), input.begin());
+            if (at != again.end()) {
+                auto offset = static_cast<std::size_t>(at - again.begin());
+                std::fprintf(stderr, "saved back differently at byte %zu, %s\n", offset,
+                             SavedFieldAt(offset).c_str());
                 std::abort();
             }
         } else if (EncodeGame(*state) != before || error.empty()) {

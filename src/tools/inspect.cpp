@@ -1,6 +1,7 @@
 #include "tools/inspect.h"
 
 #include "rules/core/console.h"
+#include "rules/core/fields.h"
 #include "rules/core/savegame.h"
 #include "rules/files/files.h"
 #include "rules/ships/classes.h"
@@ -9,41 +10,68 @@
 #include "tools/json.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
-void WriteSettings(JsonWriter& j, const GameSettings& s) {
-    j.Key("Settings").BeginObject();
-    j.Member("BasesCanBeBombed", bool(s.BasesCanBeBombed));
-    j.Member("BasesCanBeShot", bool(s.BasesCanBeShot));
-    j.Member("BasesCanMove", bool(s.BasesCanMove));
-    j.Member("BasesCanFire", bool(s.BasesCanFire));
-    j.Member("SeeAll", bool(s.SeeAll));
-    j.Member("BasesPerPlayer", s.BasesPerPlayer);
-    j.Member("GameType", s.GameType);
-    j.Member("NumPlayers", s.NumPlayers);
-    j.Member("BaseHitPoints", s.BaseHitPoints);
-    j.Member("BaseDistribution", s.BaseDistribution);
-    j.Member("BaseSpeed", s.BaseSpeed);
-    j.Key("StartShips").BeginArray();
-    for (const auto& fleet : s.StartShips) {
-        j.BeginArray();
-        for (const StartShipRecord& start : fleet) {
-            j.BeginObject();
-            j.Member("Pods", start.Pods.View());
-            j.Member("Booster", bool(start.Booster));
-            j.Member("RobotCrew", bool(start.RobotCrew));
-            j.Member("EngineType", start.EngineType);
-            j.EndObject();
+// Writes the fields of a record, named as the list of fields names them, as
+// members of the open object. With tablesLeftOut the record's own tables of
+// records (stars, players, ships, ...) are left to the caller, which lists
+// only the slots in use and adds the derived figures; the tables of the
+// records within (StartShips of the settings) are still written whole.
+class JsonFields {
+  public:
+    JsonFields(JsonWriter& j, bool tablesLeftOut) : j_(j), tablesLeftOut_(tablesLeftOut) {}
+
+    template <typename T, typename... Limit> void Field(const char* name, const T& x, Limit...) {
+        if constexpr (TableOfRecords<T>) {
+            if (tablesLeftOut_) {
+                return;
+            }
         }
-        j.EndArray();
+        j_.Key(name);
+        Write(x);
     }
-    j.EndArray();
-    j.Member("GameTypeName", s.GameTypeName.View());
-    j.Member("BasePods", s.BasePods.View());
-    j.Member("StartingCash", s.StartingCash);
-    j.EndObject();
+    // Bytes the game never reads are not shown.
+    template <typename T> void Spare(const char*, const T&) {}
+
+  private:
+    template <typename T> void Write(const T& x) {
+        if constexpr (SavedTable<T>) {
+            j_.BeginArray();
+            for (const auto& item : x) {
+                Write(item);
+            }
+            j_.EndArray();
+        } else if constexpr (SavedRecord<T>) {
+            JsonFields all(j_, false);
+            j_.BeginObject();
+            VisitRecord(all, x);
+            j_.EndObject();
+        } else if constexpr (std::is_same_v<T, Flag>) {
+            j_.Bool(bool(x));
+        } else if constexpr (std::is_same_v<T, Real48>) {
+            j_.Value(x.ToDouble());
+        } else if constexpr (std::is_integral_v<T>) {
+            j_.Value(std::int64_t{x});
+        } else {
+            j_.String(x.View());
+        }
+    }
+
+    JsonWriter& j_;
+    bool tablesLeftOut_;
+};
+
+// Every field of a record.
+template <typename R> void WriteFields(JsonWriter& j, const R& r) {
+    JsonFields all(j, false);
+    VisitRecord(all, r);
+}
+
+// The fields of a record but its tables of records.
+template <typename R> void WritePlainFields(JsonWriter& j, const R& r) {
+    JsonFields plain(j, true);
+    VisitRecord(plain, r);
 }
 
 // The figures the game derives from a ship's pods and options.
@@ -70,84 +98,32 @@ void WriteShipFigures(JsonWriter& j, const ShipRecord& r) {
     j.EndObject();
 }
 
-void WriteShip(JsonWriter& j, int slot, const ShipRecord& r) {
-    j.BeginObject();
-    j.Member("Slot", slot);
-    j.Member("DestX", r.DestX);
-    j.Member("DestY", r.DestY);
-    j.Member("LocX", r.LocX);
-    j.Member("LocY", r.LocY);
-    j.Member("Armor", r.Armor);
-    j.Member("Cargo", r.Cargo);
-    j.Member("MineBaseX", r.MineBaseX);
-    j.Member("MineBaseY", r.MineBaseY);
-    j.Member("TargetX", r.TargetX);
-    j.Member("TargetY", r.TargetY);
-    j.Member("Torps", r.Torps);
-    j.Member("Mines", r.Mines);
-    j.Member("Flotilla", r.Flotilla);
-    j.Member("AtcEngagements", r.AtcEngagements);
-    j.Member("Pods", r.Pods.View());
-    j.Key("PodReload").BeginArray();
-    for (std::uint8_t reload : r.PodReload) {
-        j.Value(std::int64_t{reload});
+// Only the slots in use are listed, each with its number.
+template <typename R, int N, typename InUse, typename Extra>
+void WriteSlots(JsonWriter& j, const char* name, const OneBased<R, N>& table, InUse inUse,
+                Extra extra) {
+    j.Key(name).BeginArray();
+    for (int slot = 1; slot <= N; ++slot) {
+        if (inUse(table[slot])) {
+            j.BeginObject();
+            j.Member("Slot", slot);
+            WriteFields(j, table[slot]);
+            extra(table[slot]);
+            j.EndObject();
+        }
     }
     j.EndArray();
-    j.Member("Name", r.Name.View());
-    j.Member("IsStarBase", bool(r.IsStarBase));
-    j.Member("InUse", bool(r.InUse));
-    j.Member("Booster", bool(r.Booster));
-    j.Member("AutoMine", bool(r.AutoMine));
-    j.Member("RepairedThisTurn", bool(r.RepairedThisTurn));
-    j.Member("Cloaked", bool(r.Cloaked));
-    j.Member("AnyStar", bool(r.AnyStar));
-    j.Member("AnyBase", bool(r.AnyBase));
-    j.Member("RobotCrew", bool(r.RobotCrew));
-    j.Member("MineLaying", bool(r.MineLaying));
-    j.Member("TorpedoFiring", bool(r.TorpedoFiring));
-    j.Member("FlotillaLeader", bool(r.FlotillaLeader));
-    j.Member("EngineType", r.EngineType);
-    WriteShipFigures(j, r);
-    j.EndObject();
-}
-
-void WriteOrdnance(JsonWriter& j, int slot, const OrdnanceRecord& r) {
-    j.BeginObject();
-    j.Member("Slot", slot);
-    j.Member("LocX", r.LocX);
-    j.Member("LocY", r.LocY);
-    j.Member("TargetX", r.TargetX);
-    j.Member("TargetY", r.TargetY);
-    j.Member("Kind", r.Kind);
-    j.Member("Age", r.Age);
-    j.EndObject();
 }
 
 void WritePlayer(JsonWriter& j, int number, const PlayerRecord& p) {
     j.BeginObject();
-    j.Member("IsComputer", bool(p.IsComputer));
-    j.Member("ZoomGrid", bool(p.ZoomGrid));
-    j.Member("MapGrid", bool(p.MapGrid));
-    j.Member("Money", p.Money);
-    j.Member("CargoShipRatio", p.CargoShipRatio.ToDouble());
-    j.Member("Team", p.Team);
-    j.Member("AiPosture", p.AiPosture);
-    j.Member("AiCargoQuota", p.AiCargoQuota);
-    j.Member("CorpName", p.CorpName.View());
-    j.Key("Ships").BeginArray();
-    for (int slot = 1; slot <= MaxShips; ++slot) {
-        if (p.Ships[slot].InUse) {
-            WriteShip(j, slot, p.Ships[slot]);
-        }
-    }
-    j.EndArray();
-    j.Key("Ordnance").BeginArray();
-    for (int slot = 1; slot <= MaxOrdnance; ++slot) {
-        if (p.Ordnance[slot].Kind != OrdnanceFree) {
-            WriteOrdnance(j, slot, p.Ordnance[slot]);
-        }
-    }
-    j.EndArray();
+    WritePlainFields(j, p);
+    WriteSlots(
+        j, "Ships", p.Ships, [](const ShipRecord& r) { return bool(r.InUse); },
+        [&j](const ShipRecord& r) { WriteShipFigures(j, r); });
+    WriteSlots(
+        j, "Ordnance", p.Ordnance, [](const OrdnanceRecord& r) { return r.Kind != OrdnanceFree; },
+        [](const OrdnanceRecord&) {});
     j.Key("Derived").BeginObject();
     j.Member("PlayerScore", PlayerScore(number));
     j.Member("StarBaseCount", StarBaseCount(number));
@@ -158,36 +134,26 @@ void WritePlayer(JsonWriter& j, int number, const PlayerRecord& p) {
     j.EndObject();
 }
 
+template <typename R, int N>
+void WriteTable(JsonWriter& j, const char* name, const OneBased<R, N>& table) {
+    j.Key(name).BeginArray();
+    for (const R& r : table) {
+        j.BeginObject();
+        WriteFields(j, r);
+        j.EndObject();
+    }
+    j.EndArray();
+}
+
 } // namespace
 
 std::string GameToJson() {
     const GameState& state = Game;
     JsonWriter j;
     j.BeginObject();
-    WriteSettings(j, state.Settings);
-    j.Member("Scenario", state.Scenario);
-    j.Member("CurrentPlayer", state.CurrentPlayer);
-    j.Member("PlayersInGame", state.PlayersInGame);
-    j.Member("TurnNumber", state.TurnNumber);
-    j.Key("Stars").BeginArray();
-    for (const StarRecord& star : state.Stars) {
-        j.BeginObject();
-        j.Member("StarX", star.StarX);
-        j.Member("StarY", star.StarY);
-        j.Member("Supply", star.Supply);
-        j.EndObject();
-    }
-    j.EndArray();
-    j.Key("Holes").BeginArray();
-    for (const HoleRecord& hole : state.Holes) {
-        j.BeginObject();
-        j.Member("LocX", hole.LocX);
-        j.Member("LocY", hole.LocY);
-        j.Member("Discovered", bool(hole.Discovered));
-        j.Member("LinkKnown", bool(hole.LinkKnown));
-        j.EndObject();
-    }
-    j.EndArray();
+    WritePlainFields(j, state);
+    WriteTable(j, "Stars", state.Stars);
+    WriteTable(j, "Holes", state.Holes);
     j.Key("Players").BeginArray();
     for (int p = 1; p <= MaxPlayers; ++p) {
         WritePlayer(j, p, state.Players[p]);

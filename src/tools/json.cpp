@@ -44,7 +44,7 @@ JsonWriter& JsonWriter::EndArray() {
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
     BeforeValue();
-    AppendQuoted(name);
+    out_ += JsonString(name);
     out_ += ':';
     afterKey_ = true;
     return *this;
@@ -83,25 +83,26 @@ JsonWriter& JsonWriter::Null() {
 
 JsonWriter& JsonWriter::String(std::string_view text) {
     BeforeValue();
-    AppendQuoted(text);
+    out_ += JsonString(text);
     return *this;
 }
 
-void JsonWriter::AppendQuoted(std::string_view text) {
+std::string JsonString(std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
-    out_ += '"';
+    std::string out = "\"";
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
-            out_ += '\\';
-            out_ += ch;
+            out += '\\';
+            out += ch;
         } else if (c >= 0x20 && c < 0x7F) {
-            out_ += ch;
+            out += ch;
         } else {
-            out_ += "\\u00";
-            out_ += Hex[c >> 4];
-            out_ += Hex[c & 0xF];
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 0xF];
         }
     }
-    out_ += '"';
+    out += '"';
+    return out;
 }

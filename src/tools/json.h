@@ -7,6 +7,11 @@
 #include <type_traits>
 #include <vector>
 
+// `text` as a JSON string, quotes included. The game's texts are bytes of the
+// DOS code page, not UTF-8: each byte outside printable ASCII is written as
+// \u00XX, so the output is always valid JSON and every byte can be read back.
+std::string JsonString(std::string_view text);
+
 class JsonWriter {
   public:
     JsonWriter& BeginObject();
@@ -18,8 +23,7 @@ class JsonWriter {
     JsonWriter& Value(std::int64_t v);
     JsonWriter& Value(double v);
     JsonWriter& Bool(bool v);
-    // Bytes of the game's 8-bit texts; those outside printable ASCII are
-    // written as \u00XX escapes, so the output is always valid JSON.
+    // A text of the game, escaped as JsonString does.
     JsonWriter& String(std::string_view text);
     JsonWriter& Null();
 
@@ -40,7 +44,6 @@ class JsonWriter {
 
   private:
     void BeforeValue();
-    void AppendQuoted(std::string_view text);
     std::string out_;
     std::vector<bool> first_; // one entry per open container: no member written yet
     bool afterKey_ = false;

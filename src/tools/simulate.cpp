@@ -1,6 +1,7 @@
 #include "tools/simulate.h"
 
 #include "commandline/commandline.h"
+#include "rules/core/fields.h"
 #include "rules/core/random.h"
 #include "rules/core/savegame.h"
 #include "rules/core/turncycle.h"
@@ -8,6 +9,7 @@
 #include "rules/galaxy/generation.h"
 #include "rules/resolution/battleview.h"
 #include "rules/ships/fleet.h"
+#include "tools/json.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,14 +30,21 @@ namespace {
 // Real games end long before this; one that does not is a stalemate.
 constexpr std::int64_t DefaultTurnLimit = 20000;
 
-// The fields --set can set, for its row of --help.
-const char* const SettingsFieldsHelp =
-    "any setting: BasesCanBeBombed, BasesCanBeShot, BasesCanMove,\n"
-    "BasesCanFire, SeeAll (0 or 1), BasesPerPlayer (1..5),\n"
-    "GameType, NumPlayers (2..4), BaseHitPoints (1..32767),\n"
-    "BaseDistribution (0..2), BaseSpeed (0..120), BasePods,\n"
-    "GameTypeName, StartingCash (0..100000000),\n"
-    "StartShips.K[.Pods|.Booster|.RobotCrew|.EngineType] (K 1..10)";
+// The option table's help column, where --set's list of fields begins.
+constexpr std::size_t HelpColumn = 21;
+constexpr const char* SetHelpLead = "any setting: ";
+
+// The fields --set can set, for its row of --help, from the list of fields;
+// the table indents the lines after the first itself.
+std::string SettingsFieldsHelp() {
+    std::string text = SetHelpLead + SettingsHelp(HelpColumn + std::string_view(SetHelpLead).size(),
+                                                  HelpColumn, 80);
+    const std::string indent = "\n" + std::string(HelpColumn, ' ');
+    for (std::size_t at = text.find(indent); at != std::string::npos; at = text.find(indent, at)) {
+        text.erase(at + 1, HelpColumn);
+    }
+    return text;
+}
 
 // More games than this would only exhaust the memory for their results.
 constexpr int MaxGames = 1'000'000;
@@ -122,7 +131,7 @@ OptionTable SimulatorOptions(Options& options) {
                      options.Settings.emplace_back("NumPlayers", value);
                      return true;
                  });
-    table.Custom("--set", "Field=Value", SettingsFieldsHelp,
+    table.Custom("--set", "Field=Value", SettingsFieldsHelp(),
                  [&options](std::string_view value, std::string& error) {
                      std::size_t equals = value.find('=');
                      if (equals == std::string_view::npos) {
@@ -206,33 +215,10 @@ std::string ResultText(const GameResult& r) {
     return r.Outcome.WinText.empty() ? "no winner" : r.Outcome.WinText;
 }
 
-std::string JsonText(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 void PrintGame(std::ostream& out, const GameResult& r, bool json) {
     if (json) {
         out << "{\"game\":" << r.Index + 1 << ",\"seed\":" << r.Seed
-            << ",\"result\":" << JsonText(ResultText(r)) << ",\"winner\":" << r.Outcome.Winner
+            << ",\"result\":" << JsonString(ResultText(r)) << ",\"winner\":" << r.Outcome.Winner
             << ",\"end\":\"" << EndingName(r.End) << "\",\"playerTurns\":" << r.Outcome.PlayerTurns
             << ",\"turnNumber\":" << r.TurnNumber << ",\"scores\":[";
         for (std::size_t p = 0; p < r.Scores.size(); ++p) {
@@ -350,7 +336,7 @@ void PrintSummary(std::ostream& out, const Options& opts, std::uint64_t seed, in
         out << "{\"summary\":{\"games\":" << results.size() << ",\"seed\":" << seed
             << ",\"jobs\":" << jobs << ",\"wins\":{";
         for (std::size_t k = 0; k < table.size(); ++k) {
-            out << (k > 0 ? "," : "") << JsonText(table[k].first) << ":" << table[k].second;
+            out << (k > 0 ? "," : "") << JsonString(table[k].first) << ":" << table[k].second;
         }
         out << "},\"noWinner\":" << noWinner << ",\"meanPlayerTurns\":" << mean
             << ",\"medianPlayerTurns\":" << median << ",\"seconds\":" << seconds
@@ -371,105 +357,228 @@ void PrintSummary(std::ostream& out, const Options& opts, std::uint64_t seed, in
 
 } // namespace
 
-bool SetSettingsField(GameSettings& s, const std::string& field, const std::string& value,
-                      std::string& error) {
-    std::string name = Lower(field);
-    long long n = 0;
-    auto setInt = [&](std::int16_t& target, long long low, long long high) {
-        if (!ParseRange(field, value, low, high, n, error)) {
-            return false;
-        }
-        target = static_cast<std::int16_t>(n);
-        return true;
-    };
-    if (name == "basescanbebombed") {
-        return ParseFlag(field, value, s.BasesCanBeBombed, error);
+namespace {
+
+// The values a number field takes: its limits from the list of fields, else
+// any its type holds.
+template <typename T, typename... Limit> std::pair<long long, long long> Bounds(Limit... limit) {
+    std::pair<long long, long long> bounds{std::numeric_limits<T>::min(),
+                                           std::numeric_limits<T>::max()};
+    ((bounds = {limit.Low, limit.High}), ...);
+    return bounds;
+}
+
+// The names of a record's fields, in order.
+struct FieldNames {
+    std::vector<std::string> Names;
+    template <typename T, typename... Limit> void Field(const char* name, const T&, Limit...) {
+        Names.emplace_back(name);
     }
-    if (name == "basescanbeshot") {
-        return ParseFlag(field, value, s.BasesCanBeShot, error);
-    }
-    if (name == "basescanmove") {
-        return ParseFlag(field, value, s.BasesCanMove, error);
-    }
-    if (name == "basescanfire") {
-        return ParseFlag(field, value, s.BasesCanFire, error);
-    }
-    if (name == "seeall") {
-        return ParseFlag(field, value, s.SeeAll, error);
-    }
-    if (name == "basesperplayer") {
-        return setInt(s.BasesPerPlayer, 1, 5);
-    }
-    if (name == "gametype") {
-        return setInt(s.GameType, -32768, 32767);
-    }
-    if (name == "numplayers") {
-        return setInt(s.NumPlayers, 2, MaxPlayers);
-    }
-    if (name == "basehitpoints") {
-        return setInt(s.BaseHitPoints, 1, 32767);
-    }
-    if (name == "basedistribution") {
-        return setInt(s.BaseDistribution, 0, 2);
-    }
-    if (name == "basespeed") {
-        return setInt(s.BaseSpeed, 0, 120);
-    }
-    if (name == "startingcash") {
-        if (!ParseRange(field, value, 0, 100000000, n, error)) {
-            return false;
-        }
-        s.StartingCash = static_cast<std::int32_t>(n);
-        return true;
-    }
-    if (name == "basepods") {
-        return ParsePods(field, value, s.BasePods, error);
-    }
-    if (name == "gametypename") {
-        if (value.size() > decltype(s.GameTypeName)::Capacity) {
-            error = field + " holds at most 64 characters";
-            return false;
-        }
-        s.GameTypeName = value;
-        return true;
-    }
-    if (name.rfind("startships.", 0) == 0) {
-        std::string rest = name.substr(std::string("startships.").size());
-        std::string part = "pods";
-        std::size_t dot = rest.find('.');
-        if (dot != std::string::npos) {
-            part = rest.substr(dot + 1);
-            rest = rest.substr(0, dot);
-        }
-        int k = 0;
-        if (!ParseNumber(rest, k) || k < 1 || k > MaxStartShips) {
-            error = field + ": the starting ship number runs from 1 to 10";
-            return false;
-        }
-        // As on the setup screen, an entry applies to every player.
-        for (int p = 1; p <= MaxPlayers; ++p) {
-            StartShipRecord& start = s.StartShips[p][k];
-            bool ok = false;
-            if (part == "pods") {
-                ok = ParsePods(field, value, start.Pods, error);
-            } else if (part == "booster") {
-                ok = ParseFlag(field, value, start.Booster, error);
-            } else if (part == "robotcrew") {
-                ok = ParseFlag(field, value, start.RobotCrew, error);
-            } else if (part == "enginetype") {
-                ok = ParseRange(field, value, 1, 2, n, error);
-                start.EngineType = static_cast<std::uint8_t>(ok ? n : start.EngineType);
-            } else {
-                error = field + ": a starting ship has Pods, Booster, RobotCrew and EngineType";
+    template <typename T> void Spare(const char*, const T&) {}
+};
+
+template <typename R> std::vector<std::string> NamesOf() {
+    FieldNames names;
+    const R record{};
+    VisitRecord(names, record);
+    return names.Names;
+}
+
+// Sets the field a dotted name picks ("BaseSpeed", "StartShips.8.EngineType")
+// from text. A number picks an entry of a table; a table of tables (a table
+// per player) passes the entry to every player, as the setup screen does; a
+// record named without a field sets its first field.
+class SettingSetter {
+  public:
+    SettingSetter(const std::string& field, const std::string& value, std::string& error)
+        : field_(field), value_(value), error_(error) {
+        std::string lower = Lower(field);
+        for (std::size_t at = 0;;) {
+            std::size_t dot = lower.find('.', at);
+            parts_.push_back(lower.substr(at, dot - at));
+            if (dot == std::string::npos) {
+                break;
             }
-            if (!ok) {
+            at = dot + 1;
+        }
+    }
+
+    bool Matched = false;
+    bool Ok = false;
+
+    template <typename T, typename... Limit> void Field(const char* name, T& x, Limit... limit) {
+        if (!Matched && Lower(name) == parts_[next_]) {
+            Matched = true;
+            ++next_;
+            Set(x, limit...);
+        }
+    }
+    template <typename T> void Spare(const char*, T&) {}
+
+  private:
+    template <typename T, typename... Limit> void Set(T& x, Limit... limit) {
+        if constexpr (SavedTable<T>) {
+            SetEntry(x, limit...);
+        } else if constexpr (SavedRecord<T>) {
+            SetMember(x);
+        } else if (next_ != parts_.size()) {
+            error_ = "unknown setting \"" + field_ + "\"";
+        } else {
+            Ok = Parse(x, limit...);
+        }
+    }
+
+    template <typename T, int N, typename... Limit>
+    void SetEntry(OneBased<T, N>& table, Limit... limit) {
+        if constexpr (SavedTable<T>) {
+            // One table per player: every player's gets the same entry.
+            const std::size_t at = next_;
+            for (T& each : table) {
+                next_ = at;
+                Set(each, limit...);
+                if (!Ok) {
+                    return;
+                }
+            }
+        } else {
+            int k = 0;
+            if (next_ >= parts_.size() || !ParseNumber(parts_[next_], k) || k < 1 || k > N) {
+                error_ = field_ + ": the entry number runs from 1 to " + std::to_string(N);
+                return;
+            }
+            ++next_;
+            Set(table[k], limit...);
+        }
+    }
+
+    template <typename R> void SetMember(R& record) {
+        const std::vector<std::string> names = NamesOf<R>();
+        if (next_ == parts_.size()) {
+            parts_.push_back(Lower(names.front()));
+        }
+        SettingSetter member(*this);
+        member.Matched = false;
+        VisitRecord(member, record);
+        Ok = member.Ok;
+        if (!member.Matched) {
+            std::string list;
+            for (const std::string& name : names) {
+                list += (list.empty() ? "" : ", ") + name;
+            }
+            error_ = field_ + ": an entry has the fields " + list;
+        }
+    }
+
+    template <typename T, typename... Limit> bool Parse(T& x, Limit... limit) {
+        if constexpr (std::is_same_v<T, Flag>) {
+            return ParseFlag(field_, value_, x, error_);
+        } else if constexpr (std::is_same_v<T, PodString>) {
+            return ParsePods(field_, value_, x, error_);
+        } else if constexpr (SavedText<T>) {
+            if (value_.size() > T::Capacity) {
+                error_ = field_ + " holds at most " + std::to_string(T::Capacity) + " characters";
                 return false;
             }
+            x = value_;
+            return true;
+        } else {
+            static_assert(std::is_integral_v<T>, "a setting is a flag, a number or a text");
+            auto [low, high] = Bounds<T>(limit...);
+            long long n = 0;
+            if (!ParseRange(field_, value_, low, high, n, error_)) {
+                return false;
+            }
+            x = static_cast<T>(n);
+            return true;
         }
-        return true;
     }
-    error = "unknown setting \"" + field + "\"";
-    return false;
+
+    const std::string& field_;
+    const std::string& value_;
+    std::string& error_;
+    std::vector<std::string> parts_;
+    std::size_t next_ = 0;
+};
+
+// The settings as the usage text lists them, the yes/no fields in runs.
+struct SettingHelp {
+    std::vector<std::string> Items;
+    bool InFlags = false;
+
+    template <typename T, typename... Limit>
+    void Field(const char* name, const T&, Limit... limit) {
+        std::string item = name;
+        if constexpr (std::is_same_v<T, Flag>) {
+            InFlags = true;
+            Items.push_back(item);
+            return;
+        }
+        EndFlags();
+        if constexpr (SavedTable<T>) {
+            // A table per player of entries, set for every player at once.
+            using Entries = typename IsOneBased<T>::Item;
+            std::string members;
+            for (const std::string& member : NamesOf<typename IsOneBased<Entries>::Item>()) {
+                members += (members.empty() ? "[." : "|.") + member;
+            }
+            item += ".K" + members + "] (K 1.." + std::to_string(Entries::Count) + ")";
+        } else if constexpr (std::is_integral_v<T> && sizeof...(Limit) > 0) {
+            auto [low, high] = Bounds<T>(limit...);
+            item += " (" + std::to_string(low) + ".." + std::to_string(high) + ")";
+        }
+        Items.push_back(item);
+    }
+    void EndFlags() {
+        if (InFlags) {
+            Items.back() += " (0 or 1)";
+            InFlags = false;
+        }
+    }
+    template <typename T> void Spare(const char*, const T&) {}
+};
+
+} // namespace
+
+std::string SettingsHelp(std::size_t column, std::size_t indent, std::size_t width) {
+    SettingHelp help;
+    const GameSettings settings;
+    VisitRecord(help, settings);
+    help.EndFlags();
+    // An item too long for a line of its own breaks before its note of values.
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < help.Items.size(); ++i) {
+        std::string item = help.Items[i] + (i + 1 < help.Items.size() ? "," : "");
+        std::size_t note = item.find(" (");
+        if (indent + item.size() > width && note != std::string::npos) {
+            words.push_back(item.substr(0, note));
+            words.push_back(item.substr(note + 1));
+        } else {
+            words.push_back(item);
+        }
+    }
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty() && column + 1 + word.size() > width) {
+            text += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (!text.empty()) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    return text;
+}
+
+bool SetSettingsField(GameSettings& s, const std::string& field, const std::string& value,
+                      std::string& error) {
+    SettingSetter setter(field, value, error);
+    VisitRecord(setter, s);
+    if (!setter.Matched) {
+        error = "unknown setting \"" + field + "\"";
+    }
+    return setter.Ok;
 }
 
 int RunSimulator(const std::vector<std::string>& args) {

@@ -4,6 +4,7 @@
 
 #include "rules/core/state.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -23,3 +24,8 @@ int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::o
 // for an unknown field or a value the game cannot play with.
 bool SetSettingsField(GameSettings& settings, const std::string& field, const std::string& value,
                       std::string& error);
+
+// The fields SetSettingsField takes, with their values, for a usage text that
+// goes on at `column`: wrapped within `width` columns, each further line
+// indented by `indent`.
+std::string SettingsHelp(std::size_t column, std::size_t indent, std::size_t width);

@@ -63,3 +63,25 @@ TEST(JsonWriter, SeparatesMembersAndNests) {
     j.Member("c", 0.5).Key("d").BeginObject().EndObject().EndObject();
     EXPECT_EQ(j.Text(), "{\"a\":1,\"b\":[2,false],\"c\":0.5,\"d\":{}}");
 }
+
+// The game's texts are bytes of the DOS code page: every byte comes out as an
+// escape a JSON reader accepts, and no byte is lost.
+TEST(JsonWriter, EscapesEveryByteOutsidePrintableAscii) {
+    struct Case {
+        std::string Text;
+        const char* Json;
+    };
+    const Case cases[] = {
+        {"ISS Vega", "\"ISS Vega\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\\u007f\""},
+        {"\x82\xe9\xff", "\"\\u0082\\u00e9\\u00ff\""},
+        {std::string("a\0b", 3), "\"a\\u0000b\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JsonString(c.Text), c.Json);
+        JsonWriter j;
+        j.BeginArray().String(c.Text).EndArray();
+        EXPECT_EQ(j.Text(), "[" + std::string(c.Json) + "]");
+    }
+}

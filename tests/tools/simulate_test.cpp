@@ -155,6 +155,76 @@ TEST_F(SimulatorTest, NoTurnsSavesTheFreshGalaxy) {
     EXPECT_EQ(*bytes, EncodeGame(Game));
 }
 
+TEST_F(SimulatorTest, SettingsAreSetByTheirFieldNames) {
+    struct Case {
+        const char* Field;
+        const char* Value;
+        std::function<bool(const GameSettings&)> Holds;
+    };
+    const Case good[] = {
+        {"seeall", "1", [](const GameSettings& s) { return bool(s.SeeAll); }},
+        {"GameType", "-5", [](const GameSettings& s) { return s.GameType == -5; }},
+        {"GameTypeName", "Duel", [](const GameSettings& s) { return s.GameTypeName == "Duel"; }},
+        {"StartingCash", "100000000",
+         [](const GameSettings& s) { return s.StartingCash == 100000000; }},
+        {"StartShips.3", "ppa",
+         [](const GameSettings& s) { return s.StartShips[4][3].Pods == "PPA"; }},
+        {"startships.10.booster", "1",
+         [](const GameSettings& s) {
+             return s.StartShips[1][10].Booster && s.StartShips[4][10].Booster &&
+                    !s.StartShips[1][9].Booster;
+         }},
+    };
+    for (const Case& c : good) {
+        GameSettings settings;
+        std::string error;
+        EXPECT_TRUE(SetSettingsField(settings, c.Field, c.Value, error))
+            << c.Field << ": " << error;
+        EXPECT_TRUE(c.Holds(settings)) << c.Field;
+    }
+    // Each refusal says what is wrong, naming the field.
+    struct Refusal {
+        const char* Field;
+        std::string Value;
+        const char* Expect;
+    };
+    const Refusal bad[] = {
+        {"StartingCash", "100000001", "StartingCash takes a whole number from 0 to 100000000"},
+        {"BaseSpeed", "fast", "BaseSpeed takes a whole number from 0 to 120"},
+        {"GameTypeName", std::string(65, 'x'), "GameTypeName holds at most 64 characters"},
+        {"StartShips.0", "PP", "StartShips.0: the entry number runs from 1 to 10"},
+        {"StartShips", "PP", "StartShips: the entry number runs from 1 to 10"},
+        {"StartShips.2.Colour", "1", "the fields Pods, Booster, RobotCrew, EngineType"},
+        {"StartShips.2.EngineType", "3",
+         "StartShips.2.EngineType takes a whole number from 1 to 2"},
+        {"StartShips.2.Pods.x", "P", "unknown setting \"StartShips.2.Pods.x\""},
+        {"SeeAll.1", "1", "unknown setting \"SeeAll.1\""},
+        {"Money", "1", "unknown setting \"Money\""},
+    };
+    for (const Refusal& c : bad) {
+        GameSettings settings;
+        std::string error;
+        EXPECT_FALSE(SetSettingsField(settings, c.Field, c.Value, error)) << c.Field;
+        EXPECT_NE(error.find(c.Expect), std::string::npos) << c.Field << ": " << error;
+    }
+}
+
+TEST(SettingsHelp, ListsEverySettingWithinTheWidth) {
+    const std::string help = SettingsHelp(33, 20, 80);
+    for (const char* item : {"BasesCanBeBombed,", "SeeAll (0 or 1),", "BasesPerPlayer (1..5),",
+                             "GameType,", "StartShips.K[.Pods|.Booster|.RobotCrew|.EngineType]",
+                             "(K 1..10),", "StartingCash (0..100000000)"}) {
+        EXPECT_NE(help.find(item), std::string::npos) << item << " in\n" << help;
+    }
+    std::vector<std::string> lines = Lines(help);
+    ASSERT_GT(lines.size(), 1U);
+    EXPECT_LE(33 + lines[0].size(), 80U) << lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(std::string(20, ' '), 0), 0U) << lines[i];
+        EXPECT_LE(lines[i].size(), 80U) << lines[i];
+    }
+}
+
 TEST_F(SimulatorTest, SettingsReachTheGalaxy) {
     ScratchDir dir;
     std::string path = (dir / "set.sv1").string();
@@ -186,7 +256,13 @@ TEST_F(SimulatorTest, ASavedGameContinuesWithItsOwnPlayers) {
 
     SimRun r = Simulate({"1", "--from", a, "--turns", "0", "--save", same});
     ASSERT_EQ(r.Code, 0) << r.Err;
-    EXPECT_EQ(ReadWholeFile(same), ReadWholeFile(a));
+    auto original = ReadWholeFile(a);
+    auto again = ReadWholeFile(same);
+    ASSERT_TRUE(original && again);
+    ASSERT_EQ(again->size(), original->size());
+    auto differs = std::mismatch(again->begin(), again->end(), original->begin()).first;
+    EXPECT_TRUE(differs == again->end())
+        << "saved back differently in " << SavedFieldAt(std::size_t(differs - again->begin()));
 
     r = Simulate({"1", "--from", a, "--turns", "7", "--save", later, "--seed", "3"});
     ASSERT_EQ(r.Code, 0) << r.Err;

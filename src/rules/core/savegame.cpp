@@ -1,38 +1,58 @@
 #include "rules/core/savegame.h"
 
 #include "rules/core/console.h"
+#include "rules/core/fields.h"
 #include "rules/core/text.h"
 #include "rules/files/files.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 namespace {
 
-// One description of the layout serves both directions: the visitor either
-// writes each field or reads it, so the two can never drift apart.
+// The codec walks the one list of fields (fields.h) for both directions, so
+// writing and reading can never drift apart.
 class Writer {
   public:
-    std::vector<std::uint8_t> Bytes;
+    Writer() : bytes_(SavedGameSize) {}
 
-    void operator()(const Flag& v) { Bytes.push_back(v.Byte); }
-    void operator()(const std::uint8_t& v) { Bytes.push_back(v); }
+    void operator()(const Flag& v) { bytes_[at_++] = v.Byte; }
+    void operator()(const std::uint8_t& v) { bytes_[at_++] = v; }
     void operator()(const std::int16_t& v) { Put(static_cast<std::uint16_t>(v), 2); }
     void operator()(const std::int32_t& v) { Put(static_cast<std::uint32_t>(v), 4); }
-    void operator()(const Real48& v) { Bytes.insert(Bytes.end(), v.Bytes.begin(), v.Bytes.end()); }
-    template <std::size_t N> void operator()(const PString<N>& s) {
-        Bytes.push_back(s.Length);
-        for (char c : s.Chars) {
-            Bytes.push_back(static_cast<std::uint8_t>(c));
+    void operator()(const Real48& v) {
+        for (std::uint8_t b : v.Bytes) {
+            bytes_[at_++] = b;
         }
+    }
+    template <std::size_t N> void operator()(const PString<N>& s) {
+        bytes_[at_++] = s.Length;
+        for (char c : s.Chars) {
+            bytes_[at_++] = static_cast<std::uint8_t>(c);
+        }
+    }
+
+    std::vector<std::uint8_t> Take() {
+        // The list of fields is the layout; a field too many or too few is a fault
+        // of this program, never of a file.
+        if (at_ != SavedGameSize) {
+            std::abort();
+        }
+        return std::move(bytes_);
     }
 
   private:
     void Put(std::uint32_t v, int width) {
         for (int i = 0; i < width; ++i) {
-            Bytes.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
+            bytes_[at_++] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
         }
     }
+    std::vector<std::uint8_t> bytes_;
+    std::size_t at_ = 0;
 };
 
 class Reader {
@@ -67,205 +87,211 @@ class Reader {
     std::size_t at_ = 0;
 };
 
-template <typename V, typename S> void VisitStartShip(V& v, S& r) {
-    v(r.Pods);
-    v(r.Booster);
-    v(r.RobotCrew);
-    v(r.EngineType);
+template <typename T> constexpr std::size_t SavedWidth(const T&) {
+    if constexpr (std::is_same_v<T, Real48>) {
+        return 6;
+    } else if constexpr (std::is_same_v<T, Flag>) {
+        return 1;
+    } else if constexpr (std::is_integral_v<T>) {
+        return sizeof(T);
+    } else {
+        return 1 + T::Capacity; // PString<N>
+    }
 }
 
-template <typename V, typename S> void VisitSettings(V& v, S& s) {
-    v(s.BasesCanBeBombed);
-    v(s.BasesCanBeShot);
-    v(s.BasesCanMove);
-    v(s.BasesCanFire);
-    v(s.SeeAll);
-    v(s.BasesPerPlayer);
-    v(s.GameType);
-    v(s.NumPlayers);
-    v(s.BaseHitPoints);
-    v(s.BaseDistribution);
-    v(s.BaseSpeed);
-    for (auto& fleet : s.StartShips) {
-        for (auto& start : fleet) {
-            VisitStartShip(v, start);
+// The way down to the field a walk stands on, spelt out only when asked:
+// "Players[2].Ships[5].Name".
+class FieldPath {
+  public:
+    void Push(const char* name) { steps_[depth_++] = {name, 0}; }
+    void Push(int index) { steps_[depth_++] = {nullptr, index}; }
+    void Pop() { --depth_; }
+
+    std::string Text() const {
+        std::string text;
+        for (std::size_t i = 0; i < depth_; ++i) {
+            const Step& step = steps_[i];
+            if (step.Name == nullptr) {
+                text += "[" + std::to_string(step.Index) + "]";
+            } else {
+                text += (text.empty() ? "" : ".") + std::string(step.Name);
+            }
         }
+        return text;
     }
-    v(s.GameTypeName);
-    v(s.BasePods);
-    v(s.StartingCash);
-}
 
-template <typename V, typename S> void VisitShip(V& v, S& r) {
-    v(r.DestX);
-    v(r.DestY);
-    v(r.LocX);
-    v(r.LocY);
-    v(r.Armor);
-    v(r.Cargo);
-    v(r.MineBaseX);
-    v(r.MineBaseY);
-    v(r.TargetX);
-    v(r.TargetY);
-    v(r.Torps);
-    v(r.Mines);
-    v(r.Flotilla);
-    v(r.AtcEngagements);
-    v(r.Pods);
-    for (auto& reload : r.PodReload) {
-        v(reload);
-    }
-    v(r.Name);
-    v(r.IsStarBase);
-    v(r.InUse);
-    v(r.Booster);
-    v(r.AutoMine);
-    v(r.RepairedThisTurn);
-    v(r.Cloaked);
-    v(r.AnyStar);
-    v(r.AnyBase);
-    v(r.RobotCrew);
-    v(r.MineLaying);
-    v(r.TorpedoFiring);
-    v(r.FlotillaLeader);
-    v(r.EngineType);
-}
+  private:
+    struct Step {
+        const char* Name;
+        int Index;
+    };
+    // The deepest field is Players[p].Ships[s].PodReload[i]: six steps.
+    std::array<Step, 8> steps_{};
+    std::size_t depth_ = 0;
+};
 
-template <typename V, typename O> void VisitOrdnance(V& v, O& r) {
-    v(r.LocX);
-    v(r.LocY);
-    v(r.TargetX);
-    v(r.TargetY);
-    v(r.Kind);
-    v(r.Age);
-}
-
-template <typename V, typename P> void VisitPlayer(V& v, P& p) {
-    for (auto& ship : p.Ships) {
-        VisitShip(v, ship);
-    }
-    for (auto& ordnance : p.Ordnance) {
-        VisitOrdnance(v, ordnance);
-    }
-    v(p.IsComputer);
-    v(p.ZoomGrid);
-    v(p.MapGrid);
-    v(p.Money);
-    v(p.CargoShipRatio);
-    v(p.Reserved);
-    v(p.Team);
-    v(p.AiPosture);
-    v(p.AiCargoQuota);
-    v(p.CorpName);
-}
-
-template <typename V, typename G> void VisitGame(V& v, G& g) {
-    VisitSettings(v, g.Settings);
-    v(g.Scenario);
-    v(g.CurrentPlayer);
-    v(g.PlayersInGame);
-    for (auto& star : g.Stars) {
-        v(star.StarX);
-        v(star.StarY);
-        v(star.Supply);
-    }
-    for (auto& player : g.Players) {
-        VisitPlayer(v, player);
-    }
-    v(g.TurnNumber);
-    for (auto& hole : g.Holes) {
-        v(hole.LocX);
-        v(hole.LocY);
-        v(hole.Discovered);
-        v(hole.LinkKnown);
-    }
-}
-
-// The checks a loaded state must pass before it replaces the game: anything
-// that could index outside a table or break a loop. Odd but harmless values
-// (and the stale bytes of free slots) load as they are. Field names are only
-// spelt out for the first problem found.
+// The checks a loaded state must pass before it replaces the game: the
+// fields marked Checked, and every text's length within its capacity. Odd but
+// harmless values (and the stale bytes of free slots) load as they are.
 class Checker {
   public:
     std::optional<std::string> Problem;
 
-    template <typename Name> void Range(Name name, long value, long low, long high) {
-        if (!Problem && (value < low || value > high)) {
-            Problem = name() + " is " + std::to_string(value) + ", outside " + std::to_string(low) +
-                      ".." + std::to_string(high);
+    template <typename T, typename... Limit>
+    void Field(const char* name, const T& x, Limit... limit) {
+        // Values with nothing to check cost nothing: the walk skips them whole.
+        if constexpr (MayCheck<T, Limit...>()) {
+            if (Problem) {
+                return;
+            }
+            path_.Push(name);
+            Enter(x, limit...);
+            path_.Pop();
         }
     }
-    template <typename Name, std::size_t N> void Text(Name name, const PString<N>& s) {
-        if (!Problem && s.Length > N) {
-            Problem = name() + " has length " + std::to_string(s.Length) + ", above its capacity " +
-                      std::to_string(N);
+    template <typename T> void Spare(const char*, const T&) {}
+
+  private:
+    template <typename T, typename... Limit> static constexpr bool MayCheck() {
+        if constexpr (SavedTable<T>) {
+            return MayCheck<typename IsOneBased<T>::Item, Limit...>();
+        } else {
+            return SavedRecord<T> || SavedText<T> || (std::is_same_v<Limit, Checked> || ...);
         }
     }
+
+    template <typename T, typename... Limit> void Enter(const T& x, Limit... limit) {
+        if constexpr (SavedTable<T>) {
+            int index = 1;
+            for (const auto& item : x) {
+                path_.Push(index++);
+                Enter(item, limit...);
+                path_.Pop();
+            }
+        } else if constexpr (SavedRecord<T>) {
+            if constexpr (std::is_same_v<T, ShipRecord>) {
+                if (!x.InUse) {
+                    return; // a free slot's bytes are stale and never read
+                }
+            }
+            VisitRecord(*this, x);
+        } else if constexpr (SavedText<T>) {
+            if (!Problem && x.Length > T::Capacity) {
+                Problem = path_.Text() + " has length " + std::to_string(x.Length) +
+                          ", above its capacity " + std::to_string(T::Capacity);
+            }
+        } else {
+            (Range(static_cast<long>(x), limit), ...);
+        }
+    }
+
+    void Range(long value, Checked limit) {
+        if (!Problem && (value < limit.Low || value > limit.High)) {
+            Problem = path_.Text() + " is " + std::to_string(value) + ", outside " +
+                      std::to_string(limit.Low) + ".." + std::to_string(limit.High);
+        }
+    }
+    void Range(long, Playable) {}
+
+    FieldPath path_;
 };
 
-std::string Index(const std::string& table, int i) {
-    return table + "[" + std::to_string(i) + "]";
-}
+// Finds the field that holds one byte of the saved game, and writes its value.
+class Locator {
+  public:
+    explicit Locator(std::size_t offset) : target_(offset) {}
 
-auto Named(const char* name) {
-    return [name] { return std::string(name); };
-}
+    bool Found = false;
+    std::string Path;
+    std::string Value;
+    std::size_t Start = 0; // the field's first byte in the file
+
+    template <typename T, typename... Limit> void Field(const char* name, const T& x, Limit...) {
+        if (Found) {
+            return;
+        }
+        path_.Push(name);
+        Enter(x);
+        path_.Pop();
+    }
+    template <typename T> void Spare(const char* name, const T& x) { Field(name, x); }
+
+  private:
+    template <typename T> void Enter(const T& x) {
+        if constexpr (SavedTable<T>) {
+            int index = 1;
+            for (const auto& item : x) {
+                path_.Push(index++);
+                Enter(item);
+                path_.Pop();
+                if (Found) {
+                    return;
+                }
+            }
+        } else if constexpr (SavedRecord<T>) {
+            VisitRecord(*this, x);
+        } else {
+            const std::size_t width = SavedWidth(x);
+            if (target_ >= at_ && target_ < at_ + width) {
+                Found = true;
+                Path = path_.Text();
+                Value = ValueText(x);
+                Start = at_;
+            }
+            at_ += width;
+        }
+    }
+
+    static std::string ValueText(const Flag& v) { return std::to_string(v.Byte); }
+    static std::string ValueText(const Real48& v) {
+        char buffer[32];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, v.ToDouble());
+        return std::string(buffer, result.ptr);
+    }
+    template <typename T>
+    requires std::is_integral_v<T>
+    static std::string ValueText(T v) { return std::to_string(v); }
+    template <std::size_t N> static std::string ValueText(const PString<N>& s) {
+        static constexpr char Hex[] = "0123456789abcdef";
+        std::string text = "\"";
+        for (char ch : s.View()) {
+            auto c = static_cast<unsigned char>(ch);
+            if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+                text += ch;
+            } else {
+                text += std::string("\\x") + Hex[c >> 4] + Hex[c & 0xF];
+            }
+        }
+        text += "\"";
+        if (s.Length > N) {
+            text += " (length " + std::to_string(s.Length) + ")";
+        }
+        return text;
+    }
+
+    std::size_t target_;
+    std::size_t at_ = 0;
+    FieldPath path_;
+};
 
 std::optional<std::string> CheckState(const GameState& g) {
-    Checker c;
-    const GameSettings& s = g.Settings;
-    c.Range(Named("Settings.BasesPerPlayer"), s.BasesPerPlayer, 1, 5);
-    c.Range(Named("Settings.NumPlayers"), s.NumPlayers, 2, MaxPlayers);
-    c.Text(Named("Settings.GameTypeName"), s.GameTypeName);
-    c.Text(Named("Settings.BasePods"), s.BasePods);
-    for (int p = 1; p <= MaxPlayers; ++p) {
-        for (int slot = 1; slot <= MaxStartShips; ++slot) {
-            const StartShipRecord& start = s.StartShips[p][slot];
-            auto field = [&](const char* member) {
-                return [=] { return Index(Index("Settings.StartShips", p), slot) + member; };
-            };
-            c.Text(field(".Pods"), start.Pods);
-            c.Range(field(".EngineType"), start.EngineType, 1, 2);
-        }
-    }
-    c.Range(Named("CurrentPlayer"), g.CurrentPlayer, 0, MaxPlayers);
-    c.Range(Named("PlayersInGame"), g.PlayersInGame, 2, MaxPlayers);
-    for (int p = 1; p <= MaxPlayers; ++p) {
-        const PlayerRecord& player = g.Players[p];
-        auto field = [p](const char* member) {
-            return [=] { return Index("Players", p) + member; };
-        };
-        c.Range(field(".Team"), player.Team, 1, MaxPlayers);
-        c.Text(field(".CorpName"), player.CorpName);
-        for (int slot = 1; slot <= MaxShips; ++slot) {
-            const ShipRecord& ship = player.Ships[slot];
-            if (!ship.InUse) {
-                continue; // a free slot's bytes are stale and never read
-            }
-            auto shipField = [p, slot](const char* member) {
-                return [=] { return Index(Index("Players", p) + ".Ships", slot) + member; };
-            };
-            c.Text(shipField(".Pods"), ship.Pods);
-            c.Text(shipField(".Name"), ship.Name);
-            c.Range(shipField(".EngineType"), ship.EngineType, 1, 2);
-        }
-        for (int slot = 1; slot <= MaxOrdnance; ++slot) {
-            auto kind = [p, slot] {
-                return Index(Index("Players", p) + ".Ordnance", slot) + ".Kind";
-            };
-            c.Range(kind, player.Ordnance[slot].Kind, OrdnanceFree, OrdnanceTorpedo);
-        }
-    }
-    return c.Problem;
+    Checker checker;
+    VisitRecord(checker, g);
+    return checker.Problem;
+}
+
+Locator Locate(const GameState& state, std::size_t offset) {
+    Locator locator(offset);
+    VisitRecord(locator, state);
+    return locator;
 }
 
 } // namespace
 
 std::vector<std::uint8_t> EncodeGame(const GameState& state) {
     Writer writer;
-    writer.Bytes.reserve(SavedGameSize);
-    VisitGame(writer, state);
-    return std::move(writer.Bytes);
+    ForEachValue(state, writer);
+    return writer.Take();
 }
 
 bool DecodeGame(std::span<const std::uint8_t> bytes, GameState& into, std::string& error) {
@@ -277,7 +303,7 @@ bool DecodeGame(std::span<const std::uint8_t> bytes, GameState& into, std::strin
     // Read into a copy so a refused file leaves the game exactly as it was.
     auto loaded = std::make_unique<GameState>(into);
     Reader reader(bytes);
-    VisitGame(reader, *loaded);
+    ForEachValue(*loaded, reader);
     if (std::optional<std::string> problem = CheckState(*loaded)) {
         error = *problem;
         return false;
@@ -328,4 +354,30 @@ bool SaveGame(const std::filesystem::path& name) {
         return false;
     }
     return true;
+}
+
+std::string SavedFieldAt(std::size_t offset) {
+    auto state = std::make_unique<GameState>();
+    Locator locator = Locate(*state, offset);
+    return locator.Found ? locator.Path : "past the end of the file";
+}
+
+std::string FirstSavedDifference(const GameState& a, const GameState& b) {
+    const std::vector<std::uint8_t> x = EncodeGame(a);
+    const std::vector<std::uint8_t> y = EncodeGame(b);
+    const auto [at, ignored] = std::mismatch(x.begin(), x.end(), y.begin());
+    if (at == x.end()) {
+        return {};
+    }
+    const auto offset = static_cast<std::size_t>(at - x.begin());
+    const Locator first = Locate(a, offset);
+    const Locator second = Locate(b, offset);
+    std::string text = first.Path + ": " + first.Value + " against " + second.Value;
+    if (first.Value == second.Value) {
+        // Bytes the game does not show, such as those past a text's length.
+        text += " (byte " + std::to_string(offset - first.Start) +
+                " of the field: " + std::to_string(x[offset]) + " against " +
+                std::to_string(y[offset]) + ")";
+    }
+    return text;
 }

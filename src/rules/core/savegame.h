@@ -23,6 +23,15 @@ std::vector<std::uint8_t> EncodeGame(const GameState& state);
 // field and what is wrong with it.
 bool DecodeGame(std::span<const std::uint8_t> bytes, GameState& into, std::string& error);
 
+// The field that holds byte `offset` of a saved game, named as in the records:
+// "Players[2].Ships[5].Name".
+std::string SavedFieldAt(std::size_t offset);
+
+// The first field, in file order, in which two states would save differently,
+// with both values: "Players[1].Money: 100 against 250". Empty when they save
+// alike. For tests and tools that compare games.
+std::string FirstSavedDifference(const GameState& a, const GameState& b);
+
 enum class LoadResult { Loaded, Missing, Refused };
 
 // Loads a saved game into `Game`, setting `JustLoaded` when its `CurrentPlayer`

@@ -20,14 +20,14 @@
 #include "screens/turnscreen/gamescreen.h"
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
 
 // Command keys of the buttons that have no letter.
-constexpr std::uint8_t KeyRatio1 = 128;   // .. 131
-constexpr std::uint8_t KeyShot = 140;     // then bombed, fire, bases, hit points,
-constexpr std::uint8_t KeyBasePods = 146; // speed, pods, distribution (147)
+constexpr std::uint8_t KeyRatio1 = 128; // .. 131
+constexpr std::uint8_t KeyShot = 140;   // the base stats, in their order on the page
 constexpr std::uint8_t KeyDistribution = 147;
 constexpr std::uint8_t KeyStartShip1 = 161; // .. 170
 constexpr std::uint8_t KeyLoaded = 254;
@@ -35,12 +35,41 @@ constexpr std::uint8_t KeyLoaded = 254;
 constexpr int SmallButton = 10;
 constexpr int CommandButton = 60;
 
-// One line of the page: its button and where its text goes.
+std::string Number(std::int32_t value) {
+    return IntToText(value);
+}
+
+// Steps a value by `step`; above `high` it wraps to `low`.
+template <typename T> void Step(T& value, int step, int high, int low) {
+    int next = value + step;
+    if (next > high) {
+        next = low;
+    }
+    value = static_cast<T>(next);
+}
+
+void StepRatio(int player) {
+    Real48& ratio = Game.Players[player].CargoShipRatio;
+    double next = std::round(ratio.ToDouble() * 10 + 1) / 10;
+    if (next > 0.9) {
+        next = 0.1;
+    }
+    ratio = Real48::FromDouble(next);
+}
+
+// One line of the page: its button, its text (padded so that a shorter value
+// covers a longer old one) and what a click on it changes. Index is the
+// player or the starting ship the line is for.
 struct SettingLine {
     std::uint8_t Key;
     int ButtonX, ButtonY;
     const char* Label;
     int TextX, TextY;
+    int Index = 0;
+    int Colour = 14;
+    std::string (*Text)(int index) = nullptr;
+    // None for the lines that leave the page (instructions, loading).
+    void (*Act)(int index) = nullptr;
 };
 
 std::vector<SettingLine> SettingLines() {
@@ -49,101 +78,105 @@ std::vector<SettingLine> SettingLines() {
     static const char* const Letters[] = {"A", "B", "C", "D"};
     for (int n = 1; n <= MaxPlayers; ++n) {
         lines.push_back(
-            {static_cast<std::uint8_t>('0' + n), 30, 40 + 15 * n, Digits[n - 1], 45, 40 + 15 * n});
+            {static_cast<std::uint8_t>('0' + n), 30, 40 + 15 * n, Digits[n - 1], 45, 40 + 15 * n, n,
+             PlayerColour(n),
+             [](int p) { return "Player#" + Number(p) + ": Team " + Number(Game.Players[p].Team); },
+             [](int p) { Step(Game.Players[p].Team, 1, 4, 1); }});
     }
     for (int n = 1; n <= MaxPlayers; ++n) {
         lines.push_back({static_cast<std::uint8_t>('A' + n - 1), 30, 130 + 15 * n, Letters[n - 1],
-                         45, 130 + 15 * n});
+                         45, 130 + 15 * n, n, PlayerColour(n),
+                         [](int p) { return "Player#" + Number(p) + ": " + PlayerKindText(p); },
+                         [](int p) { Game.Players[p].IsComputer = !Game.Players[p].IsComputer; }});
     }
     for (int n = 1; n <= MaxPlayers; ++n) {
-        lines.push_back(
-            {static_cast<std::uint8_t>(KeyRatio1 + n - 1), 30, 220 + 15 * n, "", 45, 220 + 15 * n});
+        lines.push_back({static_cast<std::uint8_t>(KeyRatio1 + n - 1), 30, 220 + 15 * n, "", 45,
+                         220 + 15 * n, n, PlayerColour(n),
+                         [](int p) {
+                             return "Player#" + Number(p) + ": " +
+                                    RatioText(Game.Players[p].CargoShipRatio);
+                         },
+                         StepRatio});
     }
-    lines.push_back({'P', 30, 320, "P", 45, 320});
-    lines.push_back({'M', 30, 340, "M", 45, 340});
-    lines.push_back({'I', 30, 360, "I", 45, 360});
-    lines.push_back({'L', 30, 380, "L", 45, 380});
+    lines.push_back({'P', 30, 320, "P", 45, 320, 0, 14,
+                     [](int) { return "Number of Players:   " + Number(Game.Settings.NumPlayers); },
+                     [](int) { Step(Game.Settings.NumPlayers, 1, 4, 2); }});
+    lines.push_back({'M', 30, 340, "M", 45, 340, 0, 14,
+                     [](int) {
+                         return "Starting Cash:       " +
+                                PadRight(Number(Game.Settings.StartingCash), 7);
+                     },
+                     [](int) { Step(Game.Settings.StartingCash, 5000, 150000, 5000); }});
+    lines.push_back(
+        {'I', 30, 360, "I", 45, 360, 0, 14, [](int) { return std::string("Read Instructions"); }});
+    lines.push_back(
+        {'L', 30, 380, "L", 45, 380, 0, 14, [](int) { return std::string("Load saved game."); }});
+
+    // The base stats, a line every 20 pixels.
+    struct BaseStat {
+        std::string (*Text)(int);
+        void (*Act)(int);
+    };
+    const BaseStat stats[] = {
+        {[](int) {
+             return "Bases can be shot:   " + PadRight(YesNo(Game.Settings.BasesCanBeShot), 5);
+         },
+         [](int) { Game.Settings.BasesCanBeShot = !Game.Settings.BasesCanBeShot; }},
+        {[](int) {
+             return "Bases can be bombed: " + PadRight(YesNo(Game.Settings.BasesCanBeBombed), 5);
+         },
+         [](int) { Game.Settings.BasesCanBeBombed = !Game.Settings.BasesCanBeBombed; }},
+        {[](int) {
+             return "Bases can fire:      " + PadRight(YesNo(Game.Settings.BasesCanFire), 4) +
+                    "(Adds \"MLP\")";
+         },
+         [](int) { Game.Settings.BasesCanFire = !Game.Settings.BasesCanFire; }},
+        {[](int) {
+             return "Bases per player:    " + PadRight(Number(Game.Settings.BasesPerPlayer), 5);
+         },
+         [](int) { Step(Game.Settings.BasesPerPlayer, 1, 5, 1); }},
+        {[](int) {
+             return "Base Hit Points:     " + PadRight(Number(Game.Settings.BaseHitPoints), 5);
+         },
+         [](int) { Step(Game.Settings.BaseHitPoints, 10, 150, 50); }},
+        {[](int) { return "Base Speed:          " + PadRight(Number(Game.Settings.BaseSpeed), 5); },
+         [](int) { Step(Game.Settings.BaseSpeed, 1, 6, 0); }},
+        // Padded like the start ships, so that shorter pods leave no stale letters.
+        {[](int) { return "Base Pods:           " + PadRight(Game.Settings.BasePods.View(), 9); },
+         [](int) { Game.Settings.BasePods = EnterPodSequence("--StarBase Pods--"); }},
+        {[](int) {
+             return "Base Distribution:   " + DistributionText(Game.Settings.BaseDistribution);
+         },
+         [](int) { Step(Game.Settings.BaseDistribution, 1, 2, 0); }},
+    };
+    static_assert(std::size(stats) == KeyDistribution - KeyShot + 1);
     for (int k = 0; k <= KeyDistribution - KeyShot; ++k) {
-        lines.push_back(
-            {static_cast<std::uint8_t>(KeyShot + k), 305, 120 + 20 * k, "", 320, 120 + 20 * k});
+        const BaseStat& stat = stats[static_cast<std::size_t>(k)];
+        lines.push_back({static_cast<std::uint8_t>(KeyShot + k), 305, 120 + 20 * k, "", 320,
+                         120 + 20 * k, 0, 14, stat.Text, stat.Act});
     }
+
     for (int k = 1; k <= MaxStartShips; ++k) {
         const bool left = k <= 5;
         const int y = left ? 320 + 15 * k : 245 + 15 * k;
         lines.push_back({static_cast<std::uint8_t>(KeyStartShip1 + k - 1), left ? 305 : 470, y, "",
-                         left ? 320 : 485, y});
+                         left ? 320 : 485, y, k, 14,
+                         [](int ship) {
+                             return PadRight("#" + Number(ship) + ":", 5) +
+                                    PadRight(Game.Settings.StartShips[1][ship].Pods.View(), 9);
+                         },
+                         [](int ship) {
+                             const PodString pods = EnterPodSequence("--Start Ship Pods--");
+                             for (int p = 1; p <= MaxPlayers; ++p) {
+                                 Game.Settings.StartShips[p][ship].Pods = pods;
+                             }
+                         }});
     }
     return lines;
 }
 
-std::string Number(std::int32_t value) {
-    return IntToText(value);
-}
-
-// The text of a line and its colour, padded so that a shorter value covers
-// a longer old one.
-std::string LineText(std::uint8_t key, int& colour) {
-    const GameSettings& s = Game.Settings;
-    colour = 14;
-    if (key >= '1' && key <= '4') {
-        const int n = key - '0';
-        colour = PlayerColour(n);
-        return "Player#" + Number(n) + ": Team " + Number(Game.Players[n].Team);
-    }
-    if (key >= 'A' && key <= 'D') {
-        const int n = key - 'A' + 1;
-        colour = PlayerColour(n);
-        return "Player#" + Number(n) + ": " + PlayerKindText(n);
-    }
-    if (key >= KeyRatio1 && key < KeyRatio1 + MaxPlayers) {
-        const int n = key - KeyRatio1 + 1;
-        colour = PlayerColour(n);
-        return "Player#" + Number(n) + ": " + RatioText(Game.Players[n].CargoShipRatio);
-    }
-    if (key >= KeyStartShip1 && key < KeyStartShip1 + MaxStartShips) {
-        const int k = key - KeyStartShip1 + 1;
-        return PadRight("#" + Number(k) + ":", 5) + PadRight(s.StartShips[1][k].Pods.View(), 9);
-    }
-    switch (key) {
-    case 'P':
-        return "Number of Players:   " + Number(s.NumPlayers);
-    case 'M':
-        return "Starting Cash:       " + PadRight(Number(s.StartingCash), 7);
-    case 'I':
-        return "Read Instructions";
-    case 'L':
-        return "Load saved game.";
-    case KeyShot:
-        return "Bases can be shot:   " + PadRight(YesNo(s.BasesCanBeShot), 5);
-    case KeyShot + 1:
-        return "Bases can be bombed: " + PadRight(YesNo(s.BasesCanBeBombed), 5);
-    case KeyShot + 2:
-        return "Bases can fire:      " + PadRight(YesNo(s.BasesCanFire), 4) + "(Adds \"MLP\")";
-    case KeyShot + 3:
-        return "Bases per player:    " + PadRight(Number(s.BasesPerPlayer), 5);
-    case KeyShot + 4:
-        return "Base Hit Points:     " + PadRight(Number(s.BaseHitPoints), 5);
-    case KeyShot + 5:
-        return "Base Speed:          " + PadRight(Number(s.BaseSpeed), 5);
-    case KeyBasePods:
-        // Padded like the start ships, so that shorter pods leave no stale letters.
-        return "Base Pods:           " + PadRight(s.BasePods.View(), 9);
-    case KeyDistribution:
-        return "Base Distribution:   " + DistributionText(s.BaseDistribution);
-    default:
-        return {};
-    }
-}
-
-void DrawLine(std::uint8_t key) {
-    for (const SettingLine& line : SettingLines()) {
-        if (line.Key == key) {
-            int colour = 14;
-            const std::string text = LineText(key, colour);
-            DrawLabel(line.TextX, line.TextY, text, colour);
-            return;
-        }
-    }
+void DrawLine(const SettingLine& line) {
+    DrawLabel(line.TextX, line.TextY, line.Text(line.Index), line.Colour);
 }
 
 void DrawHead() {
@@ -168,24 +201,6 @@ void DrawDecoration() {
     DrawShipSideView(450, 70, "PMLASETXI", true, true, true);
     PutImage(30, 430, GameImage(BaseSceneImage), PutMode::Copy);
     PutImage(554, 430, GameImage(BaseSceneImage), PutMode::Copy);
-}
-
-// Steps a value by `step`; above `high` it wraps to `low`.
-template <typename T> void Step(T& value, int step, int high, int low) {
-    int next = value + step;
-    if (next > high) {
-        next = low;
-    }
-    value = static_cast<T>(next);
-}
-
-void StepRatio(int player) {
-    Real48& ratio = Game.Players[player].CargoShipRatio;
-    double next = std::round(ratio.ToDouble() * 10 + 1) / 10;
-    if (next > 0.9) {
-        next = 0.1;
-    }
-    ratio = Real48::FromDouble(next);
 }
 
 void LoadDialog() {
@@ -214,73 +229,33 @@ void LoadDialog() {
 
 // Acts on one key of the page; true when the key ends the page's loop.
 bool ActOnKey(std::uint8_t& key) {
-    GameSettings& s = Game.Settings;
-    if (key >= '1' && key <= '4') {
-        Step(Game.Players[key - '0'].Team, 1, 4, 1);
-    } else if (key >= 'A' && key <= 'D') {
-        PlayerRecord& player = Game.Players[key - 'A' + 1];
-        player.IsComputer = !player.IsComputer;
-    } else if (key >= KeyRatio1 && key < KeyRatio1 + MaxPlayers) {
-        StepRatio(key - KeyRatio1 + 1);
-    } else if (key >= KeyStartShip1 && key < KeyStartShip1 + MaxStartShips) {
-        const int k = key - KeyStartShip1 + 1;
-        const PodString pods = EnterPodSequence("--Start Ship Pods--");
-        for (int p = 1; p <= MaxPlayers; ++p) {
-            s.StartShips[p][k].Pods = pods;
-        }
-    } else {
-        switch (key) {
-        case 'P':
-            Step(s.NumPlayers, 1, 4, 2);
-            break;
-        case 'M':
-            Step(s.StartingCash, 5000, 150000, 5000);
-            break;
-        case KeyShot:
-            s.BasesCanBeShot = !s.BasesCanBeShot;
-            break;
-        case KeyShot + 1:
-            s.BasesCanBeBombed = !s.BasesCanBeBombed;
-            break;
-        case KeyShot + 2:
-            s.BasesCanFire = !s.BasesCanFire;
-            break;
-        case KeyShot + 3:
-            Step(s.BasesPerPlayer, 1, 5, 1);
-            break;
-        case KeyShot + 4:
-            Step(s.BaseHitPoints, 10, 150, 50);
-            break;
-        case KeyShot + 5:
-            Step(s.BaseSpeed, 1, 6, 0);
-            break;
-        case KeyBasePods:
-            s.BasePods = EnterPodSequence("--StarBase Pods--");
-            break;
-        case KeyDistribution:
-            Step(s.BaseDistribution, 1, 2, 0);
-            break;
-        case 'G':
-            // Random and Clustered bases need two players with at most four bases each.
-            if (s.BaseDistribution != 0 && (s.NumPlayers != 2 || s.BasesPerPlayer > 4)) {
-                Beep();
-                return false;
-            }
-            return true;
-        case 'L':
-            LoadDialog();
-            key = KeyLoaded;
-            return true;
-        case 'I':
-        case 'Q':
-        case KeyEscape:
-            return true;
-        default:
+    for (const SettingLine& line : SettingLines()) {
+        if (line.Key == key && line.Act != nullptr) {
+            line.Act(line.Index);
+            DrawLine(line);
             return false;
         }
     }
-    DrawLine(key);
-    return false;
+    const GameSettings& s = Game.Settings;
+    switch (key) {
+    case 'G':
+        // Random and Clustered bases need two players with at most four bases each.
+        if (s.BaseDistribution != 0 && (s.NumPlayers != 2 || s.BasesPerPlayer > 4)) {
+            Beep();
+            return false;
+        }
+        return true;
+    case 'L':
+        LoadDialog();
+        key = KeyLoaded;
+        return true;
+    case 'I':
+    case 'Q':
+    case KeyEscape:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ShowWorkingBox() {
@@ -368,7 +343,7 @@ void DrawSetupScreen() {
     DrawLabel(295, 320, "Starting Ships:", 15);
     for (const SettingLine& line : SettingLines()) {
         MakeButton(line.ButtonX, line.ButtonY, SmallButton, line.Key, line.Label);
-        DrawLine(line.Key);
+        DrawLine(line);
     }
     MakeButton(180, 460, CommandButton, 'Q', "Quit");
     MakeButton(320, 460, CommandButton, 'G', "Start Game");

@@ -120,9 +120,58 @@ TEST_F(SaveGameTest, ALoadedFileSavesBackByteForByte) {
         std::vector<unsigned char> again = ReadBytes(dir / "VARGOLEX.SV2");
         ASSERT_EQ(again.size(), SavedGameSize);
         for (std::size_t i = 0; i < SavedGameSize; ++i) {
-            ASSERT_EQ(again[i], original[i]) << "byte " << i << " of seed " << seed;
+            ASSERT_EQ(again[i], original[i])
+                << "byte " << i << " (" << SavedFieldAt(i) << ") of seed " << seed;
         }
     }
+}
+
+TEST_F(SaveGameTest, EveryByteOfTheFileHasItsFieldName) {
+    struct Case {
+        std::size_t Offset;
+        const char* Field;
+    };
+    const std::size_t player2 = PlayersOffset + PlayerSize;
+    const Case cases[] = {
+        {0, "Settings.BasesCanBeBombed"},
+        {6, "Settings.BasesPerPlayer"},
+        {17 + 39 * 13 + 12, "Settings.StartShips[4][10].EngineType"},
+        {537, "Settings.GameTypeName"},
+        {615, "Settings.StartingCash"},
+        {ShipOffset(2, 5) + 50, "Players[2].Ships[5].Name"},
+        {ShipOffset(1, 100) + 46, "Players[1].Ships[100].PodReload[9]"},
+        {player2 + 8600 + 6 * 12 + 9, "Players[2].Ordnance[7].Kind"},
+        {player2 + 9381, "Players[2].Reserved"},
+        {player2 + 9412, "Players[2].CorpName"},
+        {38674, "TurnNumber"},
+        {SavedGameSize - 1, "Holes[10].LinkKnown"},
+        {SavedGameSize, "past the end of the file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SavedFieldAt(c.Offset), c.Field) << "byte " << c.Offset;
+    }
+}
+
+TEST_F(SaveGameTest, TheFirstDifferenceNamesTheFieldAndBothValues) {
+    GameState a;
+    GameState b;
+    EXPECT_EQ(FirstSavedDifference(a, b), "");
+    b.Players[3].Money = 250;
+    b.Holes[2].LocX = 9; // later in the file: not the first
+    EXPECT_EQ(FirstSavedDifference(a, b), "Players[3].Money: 0 against 250");
+
+    b = a;
+    a.Players[2].Ships[5].Name = "ISS Vega";
+    b.Players[2].Ships[5].Name = "ISS Vega";
+    b.Players[2].Ships[5].Name[7] = '\x82'; // a letter of the DOS code page
+    EXPECT_EQ(FirstSavedDifference(a, b),
+              "Players[2].Ships[5].Name: \"ISS Vega\" against \"ISS Veg\\x82\"");
+
+    // Bytes past a text's length are saved too, though nothing shows them.
+    b = a;
+    b.Players[1].CorpName.Chars[20] = 'x';
+    EXPECT_EQ(FirstSavedDifference(a, b),
+              "Players[1].CorpName: \"\" against \"\" (byte 21 of the field: 0 against 120)");
 }
 
 TEST_F(SaveGameTest, LoadingSetsJustLoadedOnlyForAGameInPlay) {
