@@ -112,6 +112,9 @@ const CommandCase CommandCases[] = {
          S(2).Flotilla = 1;
      },
      "]=", [] { return S(2).FlotillaLeader && S(2).Flotilla == 1; }, true},
+    // Refusals without a beep.
+    {"MinusPodOnAnEmptyDesignIsSilent", nullptr, "\bN", [] { return true; }, false},
+    {"ScrollOnTheGalaxyMapIsIgnored", nullptr, "\x80\x81\x82\x83", [] { return true; }, false},
     {"DnShipWrapsBackward", nullptr, "[C", [] { return !S(2).Cloaked; }, true}, // slot 3: no cloak
     {"UpShipWrapsForward", nullptr, "]]]]C", [] { return S(2).Cloaked; }, false},
 };
@@ -240,6 +243,44 @@ TEST_F(HumanTurnTest, ScrollingHoldsTheZoomCentreOnTheMap) {
     machine.Click(5 + 7, 185).Key('D');
     RunHumanTurn();
     EXPECT_EQ(S(2).DestX, 48);
+}
+
+TEST_F(HumanTurnTest, AClickOffTheMapSetsNothing) {
+    // Right of the map, on the panel's frame where no button is.
+    machine.Key(']').Click(367, 200).Click(200, 367).Key('D');
+    machine.ClearToneLog();
+    RunHumanTurn();
+    EXPECT_EQ(S(2).DestX, 10);
+    EXPECT_EQ(S(2).DestY, 10);
+    EXPECT_FALSE(Beeped());
+}
+
+TEST_F(HumanTurnTest, AfterAJumpTheZoomedMapIsCentredOnTheShip) {
+    S(2).DestX = 20;
+    S(2).DestY = -20;
+    // Zoom (Enter takes the box where it starts), jump, then a torpedo
+    // target clicked at the zoomed map's centre cell: the ship's new place.
+    machine.Key(']').Key('Z').Key(13).Key('J').Key('Y').Keys("&&").Click(180, 180).Key('D');
+    RunHumanTurn();
+    EXPECT_EQ(S(2).LocX, 20);
+    EXPECT_EQ(S(2).LocY, -20);
+    EXPECT_EQ(S(2).TargetX, 20);
+    EXPECT_EQ(S(2).TargetY, -20);
+}
+
+TEST_F(HumanTurnTest, SelfDestructionStartsTheScreenOverOnTheFirstStarbase) {
+    PutShip(1, 2, "BL", 10, 10);
+    // Destroyed: the screen starts over on the starbase, whose designer
+    // takes the pod key; the bought ship proves it.
+    machine.Key(']').Key('!').Key('Y').Click(500, 100).Keys("L\rY").Key('D');
+    RunHumanTurn();
+    EXPECT_EQ(machine.ScriptLeft(), 0u);
+    EXPECT_FALSE(S(2).InUse && S(2).Pods == "BL");
+    int bought = 0;
+    for (const ShipRecord& ship : P().Ships) {
+        bought += ship.InUse && ship.Pods == "L" ? 1 : 0;
+    }
+    EXPECT_EQ(bought, 1);
 }
 
 TEST_F(HumanTurnTest, LoadingAGameEndsTheTurnAtOnce) {

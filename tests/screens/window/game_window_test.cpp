@@ -76,7 +76,7 @@ class GameWindowTest : public XServerTest {
     }
     bool IsStatusBox(const PngPicture& p) const {
         return GameMode(p) && p.At(5, 185) == Rgb(1) && p.At(364, 110) == Rgb(1) &&
-               p.At(365, 110) == Rgb(0) && Count(p, 5, 120, 364, 175, 15) > 100;
+               p.At(5, 186) != Rgb(1) && Count(p, 5, 120, 364, 175, 15) > 100;
     }
     bool IsGameOver(const PngPicture& p) const {
         return GameMode(p) && Count(p, 0, 470, 223, 477, 3) > 50 && p.At(5, 20) == Rgb(0);
@@ -164,6 +164,7 @@ TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
     ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "F1", "sleep", "0.5"}));
     ASSERT_TRUE(Screenshot(shot));
     ASSERT_TRUE(IsStatusBox(shot)) << "the status box";
+    EXPECT_GT(Count(shot, 575, 400, 625, 410, 7), 100) << "the command panel, drawn once";
     EXPECT_EQ(shot.At(0, 0), Rgb(4)) << "the menu's red outline";
     EXPECT_EQ(shot.At(150, 60), Rgb(4));
     EXPECT_EQ(shot.At(1, 59), Rgb(1));
