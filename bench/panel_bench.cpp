@@ -24,7 +24,7 @@ struct PanelScreen {
         SetVideoMode(VideoMode::Ega640x480);
         // The images the asset maker drew for this build: the base scene
         // picture is part of the cost.
-        std::ifstream in(std::filesystem::path(VARGOLEX_BUILD_DATA) / "VARGOLEX.BMG",
+        std::ifstream in(std::filesystem::path(VARGOLEX_DATA_OUTPUT) / "VARGOLEX.BMG",
                          std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                               std::istreambuf_iterator<char>()};

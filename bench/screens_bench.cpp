@@ -110,6 +110,6 @@ void BM_ToggleShipMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_ToggleShipMarkers);
 
-// The command panel's redraw belongs here too, beside the maps.
+// The command panel's redraw is in panel_bench.cpp, in the same program.
 
 } // namespace
