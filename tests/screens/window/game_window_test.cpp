@@ -219,13 +219,18 @@ TEST_F(GameWindowTest, AHumanTurnBuysAShipSendsItOffAndTheNextTurnComesBack) {
     // A design of two lasers and a missile, bought; the new ship is the last
     // slot, which DnShip reaches from the first starbase; a click on the
     // galaxy map at the point (20, -15) is its destination.
-    ASSERT_TRUE(Xdotool({"key", "--delay", "120", "l", "l", "m", "Return"}));
-    ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "y", "sleep", "0.5", "key", "bracketleft"}));
+    // Keys and buttons alike: "Laser" clicked, a laser and a missile typed,
+    // "Buy It" clicked, its question answered with Y; "DnShip" clicked.
+    ASSERT_TRUE(Click(405, 326));
+    ASSERT_TRUE(Xdotool({"key", "--delay", "120", "l", "m"}));
+    ASSERT_TRUE(Click(470, 382));
+    ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "y", "sleep", "0.5"}));
+    ASSERT_TRUE(Click(470, 405));
     ASSERT_TRUE(Click(3 * (20 + 59) + 6, 3 * (-15 + 59) + 6));
     ASSERT_TRUE(Xdotool({"sleep", "0.5"}));
     ASSERT_TRUE(Screenshot(shot));
     EXPECT_FALSE(IsDesigner(shot)) << "the ship's panel";
-    ASSERT_TRUE(Xdotool({"key", "d"}));
+    ASSERT_TRUE(Click(600, 405)); // "EndTurn"
 
     // The next human turn comes back on the first starbase, with the
     // designer; a click beside the map goes on after a fight ("Combat
