@@ -22,29 +22,19 @@ constexpr int DeliveryReach = 4;
 // What stands where during a movement pass. Brought up to the records when
 // the pass's first ship moves and whenever the player may have loaded another
 // game; only the moving ship goes anywhere, and it says so.
-thread_local Occupancy PassOccupancy;
+Occupancy& PassOccupancy() {
+    return ResolutionOccupancy();
+}
 
-// Slots 1..100 in their order.
-constexpr std::array<int, MaxShips> AllShipSlots = [] {
-    std::array<int, MaxShips> slots{};
-    for (int k = 1; k <= MaxShips; ++k) {
-        slots[static_cast<std::size_t>(k - 1)] = k;
-    }
-    return slots;
-}();
-
-// The player's starbase nearest to (x, y) among the given slots, visited in
-// their order; only a strictly smaller distance replaces the best, so the
-// first slot wins a tie. 0 when none of them is a starbase.
-template <typename Slots> int NearestBaseAmong(int player, int x, int y, const Slots& slots) {
+// The player's starbase nearest to (x, y) among the given ones, visited in
+// slot order; only a strictly smaller distance replaces the best, so the lower
+// slot wins a tie. 0 when there is none.
+int NearestBaseAmong(int player, int x, int y, const Occupancy::Slots& bases) {
     int best = 0;
     int bestDistance = 10000;
-    for (const int k : slots) {
-        const ShipRecord& ship = ShipOf(player, k);
-        if (!ship.InUse || !ship.IsStarBase) {
-            continue;
-        }
-        const int d = AxisDistance(ship.LocX, ship.LocY, x, y);
+    for (const int k : bases) {
+        const ShipRecord& base = ShipOf(player, k);
+        const int d = AxisDistance(base.LocX, base.LocY, x, y);
         if (d < bestDistance) {
             bestDistance = d;
             best = k;
@@ -55,7 +45,7 @@ template <typename Slots> int NearestBaseAmong(int player, int x, int y, const S
 
 // NearestStarBase within the pass.
 int NearestPassBase(int player, int x, int y) {
-    return NearestBaseAmong(player, x, y, PassOccupancy.StarBases(player));
+    return NearestBaseAmong(player, x, y, PassOccupancy().StarBases(player));
 }
 
 bool SameSquare(const ShipRecord& a, int x, int y) {
@@ -137,14 +127,14 @@ void PushOffShip(int player, int slot) {
     while (found) {
         found = false;
         for (int q = 1; q <= MaxPlayers; ++q) {
-            for (int k = PassOccupancy.ShipOn(q, ship.LocX, ship.LocY, 1, self); k != 0;
-                 k = PassOccupancy.ShipOn(q, ship.LocX, ship.LocY, k + 1, self)) {
+            for (int k = PassOccupancy().ShipOn(q, ship.LocX, ship.LocY, 1, self); k != 0;
+                 k = PassOccupancy().ShipOn(q, ship.LocX, ship.LocY, k + 1, self)) {
                 Nudge(ship.LocX, ship.LocY);
                 found = true;
             }
         }
-        for (int s = PassOccupancy.StarOn(ship.LocX, ship.LocY); s != 0;
-             s = PassOccupancy.StarOn(ship.LocX, ship.LocY, s + 1)) {
+        for (int s = PassOccupancy().StarOn(ship.LocX, ship.LocY); s != 0;
+             s = PassOccupancy().StarOn(ship.LocX, ship.LocY, s + 1)) {
             Nudge(ship.LocX, ship.LocY);
             found = true;
         }
@@ -234,13 +224,16 @@ void MoveShip(int player, int slot, bool& combatHappened) {
         PushOffShip(player, slot);
     }
 
-    CheckHoles(player, slot);
+    // Only a ship standing on a hole has anything to do with the holes.
+    if (PassOccupancy().HoleOn(ship.LocX, ship.LocY) != 0) {
+        CheckHoles(player, slot);
+    }
     // The ship has arrived, for the ships after it; the popup of a hole may
     // have let the player load another game.
     if (CurrentBattleView().MayReplaceRecords()) {
-        PassOccupancy.Update();
+        PassOccupancy().Update();
     } else {
-        PassOccupancy.ShipMoved(player, slot);
+        PassOccupancy().ShipMoved(player, slot);
     }
     LayMine(player, slot);
     ServiceTorpedoes(player, slot);
@@ -248,7 +241,7 @@ void MoveShip(int player, int slot, bool& combatHappened) {
     if (ship.InUse) {
         MineStars(ship);
         DeliverCargo(player, ship);
-        FireWeapons(player, slot, combatHappened, PassOccupancy);
+        FireWeapons(player, slot, combatHappened, PassOccupancy());
     }
 }
 
@@ -287,7 +280,7 @@ int FlotillaSpeed(int player, int slot, int flotilla) {
 }
 
 int NearestStarBase(int player, int x, int y) {
-    return NearestBaseAmong(player, x, y, AllShipSlots);
+    return NearestBaseAmong(player, x, y, Occupancy::EveryStarBase(player));
 }
 
 int StarAt(int x, int y) {
@@ -378,7 +371,7 @@ void MoveShips(bool leadersPass, bool& combatHappened) {
         // Brought up to the records when the first ship moves (a pass with none
         // costs nothing), and again after every poll that may have loaded a game.
         if (!updated || view.MayReplaceRecords()) {
-            PassOccupancy.Update();
+            PassOccupancy().Update();
             updated = true;
         }
         MoveShip(p, k, combatHappened);

@@ -19,23 +19,7 @@ const ShipRecord& ShipOf(int player, int slot) {
 
 } // namespace
 
-Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {
-    Slots slots;
-    slots.player_ = player;
-    slots.x_ = x;
-    slots.y_ = y;
-    slots.reach_ = std::max(reach, 0);
-    CountedNear(player, x, y, slots.reach_, slots.first_, slots.last_);
-    return CheckedSlots(slots);
-}
-
-Occupancy::Slots Occupancy::StarBases(int player) const {
-    Slots slots;
-    slots.player_ = player;
-    slots.first_ = bases_[static_cast<std::size_t>(player - 1)][0];
-    slots.last_ = bases_[static_cast<std::size_t>(player - 1)][1];
-    return CheckedSlots(slots);
-}
+constinit thread_local Occupancy ThisThreadsOccupancy;
 
 #ifndef NDEBUG
 int Occupancy::CheckedShipOn(int found, int player, int x, int y, int from, ShipSlot aside) {
@@ -58,25 +42,48 @@ int Occupancy::CheckedStarOn(int found, int x, int y, int from) {
     return found;
 }
 
+int Occupancy::CheckedHoleOn(int found, int x, int y, int from) {
+    int plain = 0;
+    for (int h = std::max(from, 1); h <= MaxHoles && plain == 0; ++h) {
+        plain = Game.Holes[h].LocX == x && Game.Holes[h].LocY == y ? h : 0;
+    }
+    assert(found == plain);
+    return found;
+}
+
 // Every slot outside the range must fail the plain scan's test, so that the
 // loop over the range meets exactly the slots the scan of 1..100 meets.
 Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
+    const Slots::Scan& scan = slots.scan_;
     for (int k = 1; k <= MaxShips; ++k) {
-        assert((k >= slots.first_ && k <= slots.last_) || !slots.Matches(k));
+        assert((k >= scan.First && k <= scan.Last) || !scan.Matches(k));
     }
     return slots;
 }
 #endif
 
-void Occupancy::Update() {
-    bool moved = false;
-    for (int s = 1; s <= MaxStars; ++s) {
-        const StarRecord& star = Game.Stars[s];
-        moved = moved || stars_[static_cast<std::size_t>(s - 1)] !=
-                             std::array<std::int16_t, 2>{star.StarX, star.StarY};
+namespace {
+
+// Where the stars and then the holes stand.
+std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> FixedPoints() {
+    std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> points{};
+    std::size_t n = 0;
+    for (const StarRecord& star : Game.Stars) {
+        points[n++] = {star.StarX, star.StarY};
     }
-    // Stars that moved mean another galaxy; so many ships added that stale
-    // counts pile up cost more scans than counting afresh.
+    for (const HoleRecord& hole : Game.Holes) {
+        points[n++] = {hole.LocX, hole.LocY};
+    }
+    return points;
+}
+
+} // namespace
+
+void Occupancy::Update() {
+    const auto fixed = FixedPoints();
+    const bool moved = fixed != fixed_;
+    // Stars or holes that moved mean another galaxy; so many ships added that
+    // stale counts pile up cost more scans than counting afresh.
     const bool afresh = !built_ || moved || added_ > StaleLimit;
     if (afresh) {
         ++stamp_;
@@ -89,11 +96,13 @@ void Occupancy::Update() {
         bands_ = {};
         outside_ = {};
         counted_ = {};
-        for (int s = 1; s <= MaxStars; ++s) {
-            const StarRecord& star = Game.Stars[s];
+        for (const StarRecord& star : Game.Stars) {
             CountOne(Fresh(IndexOf(star.StarX, star.StarY)).Stars);
-            stars_[static_cast<std::size_t>(s - 1)] = {star.StarX, star.StarY};
         }
+        for (const HoleRecord& hole : Game.Holes) {
+            CountOne(Fresh(IndexOf(hole.LocX, hole.LocY)).Holes);
+        }
+        fixed_ = fixed;
         built_ = true;
     }
     for (int q = 1; q <= MaxPlayers; ++q) {
@@ -150,10 +159,10 @@ void Occupancy::AddShip(int player, int slot, int x, int y) {
     }
 }
 
-void Occupancy::CountedNear(int player, int x, int y, int reach, int& first, int& last) const {
+Occupancy::SlotRange Occupancy::CountedNear(int player, int x, int y, int reach) const {
     const auto q = static_cast<std::size_t>(player - 1);
-    first = MaxShips + 1;
-    last = 0;
+    int first = MaxShips + 1;
+    int last = 0;
     auto take = [&](int index) {
         const Square* square = Current(index);
         if (square != nullptr && square->Ships[q] > 0) {
@@ -196,8 +205,5 @@ void Occupancy::CountedNear(int player, int x, int y, int reach, int& first, int
             }
         }
     }
-    if (first > last) {
-        first = 1;
-        last = 0;
-    }
+    return first <= last ? SlotRange{first, last} : SlotRange{1, 0};
 }

@@ -1,9 +1,8 @@
-// What stands where, for the movement passes: the ships on a square, the stars
-// on a square, the ships within reach of a point and the starbases of a
-// player. Every answer is the one the plain scan of the records gives, in the
-// scan's order (slots ascending); the table only lets the scan skip the slots
-// that cannot match. Debug builds make the plain scan too and check that the
-// answers agree.
+// What stands where, for the resolution: the ships, stars and holes on a
+// square, the ships within reach of a point and the starbases of a player. Every answer is the one
+// the plain scan of the records gives, in the scan's order (slots ascending); the table only lets
+// the scan skip the slots that cannot match. Debug builds make the plain scan too and check that
+// the answers agree.
 //
 // The table is right as long as it knows every square a live ship has come to:
 // Update brings it up to the records, and ShipMoved tells it of a ship on a new
@@ -31,40 +30,46 @@ class Occupancy {
     // for (int k : occupancy.ShipsNear(...)). The records are read as the loop
     // reaches each slot.
     class Slots {
+        // The question: the player's slots First..Last that pass the plain
+        // scan's test. Every slot that may pass lies in First..Last.
+        struct Scan {
+            int Player = 1;
+            int First = 1;
+            int Last = 0;
+            // Ships within Reach of (X, Y); a reach below 0 asks for starbases.
+            int X = 0;
+            int Y = 0;
+            int Reach = -1;
+            bool Matches(int k) const;
+            // The lowest matching slot from k on, or Last + 1.
+            int NextFrom(int k) const;
+        };
+
       public:
+        // Where every loop over the slots ends.
+        struct End {};
+        // Carries its own copy of the question, so that a loop keeps it at hand.
         class Iterator {
           public:
             int operator*() const { return slot_; }
             Iterator& operator++() {
-                slot_ = slots_->NextFrom(slot_ + 1);
+                slot_ = scan_.NextFrom(slot_ + 1);
                 return *this;
             }
-            bool operator!=(const Iterator& other) const { return slot_ != other.slot_; }
+            bool operator!=(End) const { return slot_ <= scan_.Last; }
 
           private:
             friend class Slots;
-            Iterator(const Slots* slots, int slot) : slots_(slots), slot_(slot) {}
-            const Slots* slots_;
+            Iterator(const Scan& scan, int slot) : scan_(scan), slot_(slot) {}
+            Scan scan_;
             int slot_;
         };
-        Iterator begin() const { return {this, NextFrom(first_)}; }
-        Iterator end() const { return {this, last_ + 1}; }
+        Iterator begin() const { return {scan_, scan_.NextFrom(scan_.First)}; }
+        End end() const { return {}; }
 
       private:
         friend class Occupancy;
-        // The plain scan's test of slot k.
-        bool Matches(int k) const;
-        // The lowest matching slot from k on, or last_ + 1.
-        int NextFrom(int k) const;
-
-        int player_ = 1;
-        // Every slot that may match lies in first_..last_.
-        int first_ = 1;
-        int last_ = 0;
-        // Ships within reach_ of (x_, y_); a reach below 0 asks for starbases.
-        int x_ = 0;
-        int y_ = 0;
-        int reach_ = -1;
+        Scan scan_;
     };
 
     // Brings the table up to the records. Before a run of questions, and
@@ -79,10 +84,15 @@ class Occupancy {
     int ShipOn(int player, int x, int y, int from = 1, ShipSlot aside = {}) const;
     // The lowest star from `from` on standing on (x, y), or 0.
     int StarOn(int x, int y, int from = 1) const;
+    // The lowest hole from `from` on standing on (x, y), or 0.
+    int HoleOn(int x, int y, int from = 1) const;
     // The player's live ships within reach of (x, y) on both axes.
     Slots ShipsNear(int player, int x, int y, int reach) const;
     // The player's live starbases. No ship becomes a starbase between updates.
     Slots StarBases(int player) const;
+    // The same, asked of the records alone: the plain scan of slots 1..100,
+    // for a question asked outside the resolution.
+    static Slots EveryStarBase(int player);
 
   private:
     // The galaxy is -60..60 on each axis; the table covers -64..63 and counts
@@ -100,6 +110,7 @@ class Occupancy {
         std::uint16_t Stamp = 0;
         // Counts stop at 255 rather than wrap: too high is harmless.
         std::uint8_t Stars = 0;
+        std::uint8_t Holes = 0;
         std::array<std::uint8_t, MaxPlayers> Ships{};
         std::array<std::uint8_t, MaxPlayers> FirstSlot{};
         std::array<std::uint8_t, MaxPlayers> LastSlot{};
@@ -112,12 +123,17 @@ class Occupancy {
     Square& Fresh(int index);
     void AddShip(int player, int slot, int x, int y);
     // The range of slots counted within reach of (x, y).
-    void CountedNear(int player, int x, int y, int reach, int& first, int& last) const;
+    struct SlotRange {
+        int First;
+        int Last;
+    };
+    SlotRange CountedNear(int player, int x, int y, int reach) const;
 
     // Debug builds ask the records as well: the table's answer must be the
     // plain scan's. Release builds only pass the answer on.
     static int CheckedShipOn(int found, int player, int x, int y, int from, ShipSlot aside);
     static int CheckedStarOn(int found, int x, int y, int from);
+    static int CheckedHoleOn(int found, int x, int y, int from);
     static Slots CheckedSlots(const Slots& slots);
 
     std::array<Square, Outside + 1> squares_{};
@@ -131,7 +147,7 @@ class Occupancy {
     std::array<std::array<Row, (Side >> BandShift)>, MaxPlayers> bands_{};
     std::array<bool, MaxPlayers> outside_{};
 
-    // Where each slot was last counted and where the stars were; how many
+    // Where each slot was last counted and where the stars and holes were; how many
     // ships were added since the last full count, as stale counts pile up.
     struct Counted {
         bool Live = false;
@@ -140,7 +156,7 @@ class Occupancy {
     };
     static constexpr int StaleLimit = 128;
     std::array<std::array<Counted, MaxShips + 1>, MaxPlayers> counted_{};
-    std::array<std::array<std::int16_t, 2>, MaxStars> stars_{};
+    std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
     int added_ = 0;
     bool built_ = false;
     // The lowest and highest slot of each player holding a live starbase.
@@ -192,6 +208,48 @@ inline int Occupancy::StarOn(int x, int y, int from) const {
     return CheckedStarOn(found, x, y, from);
 }
 
+inline int Occupancy::HoleOn(int x, int y, int from) const {
+    int found = 0;
+    if (const Square* square = Current(IndexOf(x, y)); square != nullptr && square->Holes > 0) {
+        for (int h = from > 1 ? from : 1; h <= MaxHoles; ++h) {
+            if (Game.Holes[h].LocX == x && Game.Holes[h].LocY == y) {
+                found = h;
+                break;
+            }
+        }
+    }
+    return CheckedHoleOn(found, x, y, from);
+}
+
+inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {
+    Slots slots;
+    Slots::Scan& scan = slots.scan_;
+    scan.Player = player;
+    scan.X = x;
+    scan.Y = y;
+    scan.Reach = reach > 0 ? reach : 0;
+    const SlotRange counted = CountedNear(player, x, y, scan.Reach);
+    scan.First = counted.First;
+    scan.Last = counted.Last;
+    return CheckedSlots(slots);
+}
+
+inline Occupancy::Slots Occupancy::StarBases(int player) const {
+    Slots slots;
+    slots.scan_.Player = player;
+    slots.scan_.First = bases_[static_cast<std::size_t>(player - 1)][0];
+    slots.scan_.Last = bases_[static_cast<std::size_t>(player - 1)][1];
+    return CheckedSlots(slots);
+}
+
+inline Occupancy::Slots Occupancy::EveryStarBase(int player) {
+    Slots slots;
+    slots.scan_.Player = player;
+    slots.scan_.First = 1;
+    slots.scan_.Last = MaxShips;
+    return slots;
+}
+
 inline void Occupancy::ShipMoved(int player, int slot) {
     const ShipRecord& ship = Game.Players[player].Ships[slot];
     const Counted& c =
@@ -208,25 +266,35 @@ inline int Occupancy::CheckedShipOn(int found, int, int, int, int, ShipSlot) {
 inline int Occupancy::CheckedStarOn(int found, int, int, int) {
     return found;
 }
+inline int Occupancy::CheckedHoleOn(int found, int, int, int) {
+    return found;
+}
 inline Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     return slots;
 }
 #endif
 
-inline bool Occupancy::Slots::Matches(int k) const {
-    const ShipRecord& ship = Game.Players[player_].Ships[k];
+inline bool Occupancy::Slots::Scan::Matches(int k) const {
+    const ShipRecord& ship = Game.Players[Player].Ships[k];
     if (!ship.InUse) {
         return false;
     }
-    if (reach_ < 0) {
+    if (Reach < 0) {
         return ship.IsStarBase;
     }
-    return WithinReach(ship.LocX, ship.LocY, x_, y_, reach_);
+    return WithinReach(ship.LocX, ship.LocY, X, Y, Reach);
 }
 
-inline int Occupancy::Slots::NextFrom(int k) const {
-    while (k <= last_ && !Matches(k)) {
+inline int Occupancy::Slots::Scan::NextFrom(int k) const {
+    while (k <= Last && !Matches(k)) {
         ++k;
     }
-    return k <= last_ ? k : last_ + 1;
+    return k <= Last ? k : Last + 1;
+}
+
+// The table of this thread's resolution (each simulated game has its own).
+// Each step brings it up to the records before it asks.
+extern constinit thread_local Occupancy ThisThreadsOccupancy;
+inline Occupancy& ResolutionOccupancy() {
+    return ThisThreadsOccupancy;
 }

@@ -5,6 +5,7 @@
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/combat.h"
 #include "rules/resolution/movement.h"
+#include "rules/resolution/occupancy.h"
 #include "rules/resolution/records.h"
 #include "rules/ships/stats.h"
 
@@ -213,10 +214,12 @@ void DetonateTorpedo(OrdnanceRecord& torpedo, bool& combatHappened) {
     const int x = torpedo.LocX;
     const int y = torpedo.LocY;
     ShowExplosionAt(x, y, combatHappened);
-    TorpedoHitAt(0, x, y, 0, 0);
+    Occupancy& occupancy = ResolutionOccupancy();
+    occupancy.Update();
+    TorpedoHitAt(0, x, y, 0, 0, occupancy);
     for (const auto& ray : Rays) {
         for (int ring = 1; ring <= BlastRings; ++ring) {
-            if (TorpedoHitAt(ring, x, y, ray[0] * ring, ray[1] * ring) != 0) {
+            if (TorpedoHitAt(ring, x, y, ray[0] * ring, ray[1] * ring, occupancy) != 0) {
                 break;
             }
         }
@@ -345,15 +348,13 @@ void ResolveOrdnance(bool& combatHappened) {
     }
 }
 
-int TorpedoHitAt(int ring, int x, int y, int dx, int dy) {
+int TorpedoHitAt(int ring, int x, int y, int dx, int dy, const Occupancy& occupancy) {
     int lastHit = 0;
     for (int q = 1; q <= PlayersInPlay(); ++q) {
-        for (int k = 1; k <= MaxShips; ++k) {
-            const ShipRecord& ship = ShipOf(q, k);
-            if (ship.InUse && Same(ship.LocX, ship.LocY, x + dx, y + dy)) {
-                TorpedoHit(q, k, ring, x, y, dx, dy);
-                lastHit = k;
-            }
+        for (int k = occupancy.ShipOn(q, x + dx, y + dy); k != 0;
+             k = occupancy.ShipOn(q, x + dx, y + dy, k + 1)) {
+            TorpedoHit(q, k, ring, x, y, dx, dy);
+            lastHit = k;
         }
     }
     return lastHit;
