@@ -42,6 +42,7 @@ int GuardOf(const PlayerRecord& owner, const ShipRecord& base) {
 class StarBaseList {
   public:
     StarBaseList() {
+        bases_.reserve(MaxPlayers * MaxShips);
         for (int q = 1; q <= Game.PlayersInGame; ++q) {
             first_[static_cast<std::size_t>(q)] = Count();
             for (int slot = 1; slot <= MaxShips; ++slot) {

@@ -165,12 +165,13 @@ class Occupancy {
 
 // Inline: the loops of the rules ask these for every slot and square they visit.
 inline int Occupancy::IndexOf(int x, int y) {
-    const int col = x - Low;
-    const int row = y - Low;
-    if (col < 0 || col >= Side || row < 0 || row >= Side) {
+    // Below 0 as unsigned is above Side.
+    const auto col = static_cast<unsigned>(x - Low);
+    const auto row = static_cast<unsigned>(y - Low);
+    if (col >= unsigned{Side} || row >= unsigned{Side}) {
         return Outside;
     }
-    return row * Side + col;
+    return static_cast<int>(row * Side + col);
 }
 
 inline const Occupancy::Square* Occupancy::Current(int index) const {
