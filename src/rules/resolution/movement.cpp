@@ -126,12 +126,11 @@ void PushOffShip(int player, int slot) {
     bool found = true;
     while (found) {
         found = false;
-        for (int q = 1; q <= MaxPlayers; ++q) {
-            for (int k = PassOccupancy().ShipOn(q, ship.LocX, ship.LocY, 1, self); k != 0;
-                 k = PassOccupancy().ShipOn(q, ship.LocX, ship.LocY, k + 1, self)) {
-                Nudge(ship.LocX, ship.LocY);
-                found = true;
-            }
+        // The other ships of all four records, in their order.
+        for (ShipSlot other = PassOccupancy().ShipOn(ship.LocX, ship.LocY, {}, self);
+             other.Player != 0; other = PassOccupancy().ShipOn(ship.LocX, ship.LocY, other, self)) {
+            Nudge(ship.LocX, ship.LocY);
+            found = true;
         }
         for (int s = PassOccupancy().StarOn(ship.LocX, ship.LocY); s != 0;
              s = PassOccupancy().StarOn(ship.LocX, ship.LocY, s + 1)) {

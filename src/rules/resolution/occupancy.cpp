@@ -22,14 +22,18 @@ const ShipRecord& ShipOf(int player, int slot) {
 constinit thread_local Occupancy ThisThreadsOccupancy;
 
 #ifndef NDEBUG
-int Occupancy::CheckedShipOn(int found, int player, int x, int y, int from, ShipSlot aside) {
-    int plain = 0;
-    for (int k = std::max(from, 1); k <= MaxShips && plain == 0; ++k) {
-        const ShipRecord& ship = ShipOf(player, k);
-        const bool other = !(player == aside.Player && k == aside.Slot);
-        plain = other && ship.InUse && ship.LocX == x && ship.LocY == y ? k : 0;
+ShipSlot Occupancy::CheckedShipOn(ShipSlot found, int x, int y, ShipSlot after, ShipSlot aside) {
+    ShipSlot plain;
+    for (int q = std::max(after.Player, 1); q <= MaxPlayers && plain.Player == 0; ++q) {
+        for (int k = q == after.Player ? after.Slot + 1 : 1; k <= MaxShips && plain.Player == 0;
+             ++k) {
+            const ShipRecord& ship = ShipOf(q, k);
+            const bool other = !(q == aside.Player && k == aside.Slot);
+            plain = other && ship.InUse && ship.LocX == x && ship.LocY == y ? ShipSlot{q, k}
+                                                                            : ShipSlot{};
+        }
     }
-    assert(found == plain);
+    assert(found.Player == plain.Player && found.Slot == plain.Slot);
     return found;
 }
 

@@ -79,9 +79,10 @@ class Occupancy {
     // Ship slot of the player now stands on a square the table may not know.
     void ShipMoved(int player, int slot);
 
-    // The lowest slot from `from` on of the player's live ships standing on
-    // (x, y), the ship aside left out; 0 when there is none.
-    int ShipOn(int player, int x, int y, int from = 1, ShipSlot aside = {}) const;
+    // The first live ship after `after` in scan order (the four records in
+    // turn, slots ascending) standing on (x, y), the ship aside left out;
+    // {0, 0} when there is none.
+    ShipSlot ShipOn(int x, int y, ShipSlot after = {}, ShipSlot aside = {}) const;
     // The lowest star from `from` on standing on (x, y), or 0.
     int StarOn(int x, int y, int from = 1) const;
     // The lowest hole from `from` on standing on (x, y), or 0.
@@ -131,7 +132,7 @@ class Occupancy {
 
     // Debug builds ask the records as well: the table's answer must be the
     // plain scan's. Release builds only pass the answer on.
-    static int CheckedShipOn(int found, int player, int x, int y, int from, ShipSlot aside);
+    static ShipSlot CheckedShipOn(ShipSlot found, int x, int y, ShipSlot after, ShipSlot aside);
     static int CheckedStarOn(int found, int x, int y, int from);
     static int CheckedHoleOn(int found, int x, int y, int from);
     static Slots CheckedSlots(const Slots& slots);
@@ -179,21 +180,26 @@ inline const Occupancy::Square* Occupancy::Current(int index) const {
     return square.Stamp == stamp_ ? &square : nullptr;
 }
 
-inline int Occupancy::ShipOn(int player, int x, int y, int from, ShipSlot aside) const {
-    const auto q = static_cast<std::size_t>(player - 1);
-    int found = 0;
-    if (const Square* square = Current(IndexOf(x, y)); square != nullptr && square->Ships[q] > 0) {
-        const int last = square->LastSlot[q];
-        for (int k = from > square->FirstSlot[q] ? from : square->FirstSlot[q]; k <= last; ++k) {
-            const ShipRecord& ship = Game.Players[player].Ships[k];
-            if (ship.InUse && ship.LocX == x && ship.LocY == y &&
-                !(player == aside.Player && k == aside.Slot)) {
-                found = k;
-                break;
+inline ShipSlot Occupancy::ShipOn(int x, int y, ShipSlot after, ShipSlot aside) const {
+    ShipSlot found;
+    if (const Square* square = Current(IndexOf(x, y)); square != nullptr) {
+        for (int q = after.Player > 1 ? after.Player : 1; q <= MaxPlayers && found.Player == 0;
+             ++q) {
+            const auto i = static_cast<std::size_t>(q - 1);
+            const int from = q == after.Player ? after.Slot + 1 : 1;
+            const int last = square->Ships[i] > 0 ? square->LastSlot[i] : 0;
+            for (int k = from > square->FirstSlot[i] ? from : square->FirstSlot[i]; k <= last;
+                 ++k) {
+                const ShipRecord& ship = Game.Players[q].Ships[k];
+                if (ship.InUse && ship.LocX == x && ship.LocY == y &&
+                    !(q == aside.Player && k == aside.Slot)) {
+                    found = {q, k};
+                    break;
+                }
             }
         }
     }
-    return CheckedShipOn(found, player, x, y, from, aside);
+    return CheckedShipOn(found, x, y, after, aside);
 }
 
 inline int Occupancy::StarOn(int x, int y, int from) const {
@@ -261,7 +267,7 @@ inline void Occupancy::ShipMoved(int player, int slot) {
 }
 
 #ifdef NDEBUG
-inline int Occupancy::CheckedShipOn(int found, int, int, int, int, ShipSlot) {
+inline ShipSlot Occupancy::CheckedShipOn(ShipSlot found, int, int, ShipSlot, ShipSlot) {
     return found;
 }
 inline int Occupancy::CheckedStarOn(int found, int, int, int) {

@@ -350,12 +350,11 @@ void ResolveOrdnance(bool& combatHappened) {
 
 int TorpedoHitAt(int ring, int x, int y, int dx, int dy, const Occupancy& occupancy) {
     int lastHit = 0;
-    for (int q = 1; q <= PlayersInPlay(); ++q) {
-        for (int k = occupancy.ShipOn(q, x + dx, y + dy); k != 0;
-             k = occupancy.ShipOn(q, x + dx, y + dy, k + 1)) {
-            TorpedoHit(q, k, ring, x, y, dx, dy);
-            lastHit = k;
-        }
+    for (ShipSlot hit = occupancy.ShipOn(x + dx, y + dy);
+         hit.Player != 0 && hit.Player <= PlayersInPlay();
+         hit = occupancy.ShipOn(x + dx, y + dy, hit)) {
+        TorpedoHit(hit.Player, hit.Slot, ring, x, y, dx, dy);
+        lastHit = hit.Slot;
     }
     return lastHit;
 }

@@ -18,11 +18,13 @@ class OccupancyTest : public ResolutionTest {
         }
         return text;
     }
-    // All the ships of the player on the square, as the push-off walks them.
-    static std::string On(int player, int x, int y) {
+    // All the ships on the square, as "player:slot", as the push-off walks them.
+    static std::string On(int x, int y, ShipSlot aside = {}) {
         std::string text;
-        for (int k = Table.ShipOn(player, x, y); k != 0; k = Table.ShipOn(player, x, y, k + 1)) {
-            text += (text.empty() ? "" : ",") + std::to_string(k);
+        for (ShipSlot s = Table.ShipOn(x, y, {}, aside); s.Player != 0;
+             s = Table.ShipOn(x, y, s, aside)) {
+            text +=
+                (text.empty() ? "" : ",") + std::to_string(s.Player) + ":" + std::to_string(s.Slot);
         }
         return text;
     }
@@ -71,14 +73,26 @@ TEST_F(OccupancyTest, AnswersAreThoseOfThePlainScanInSlotOrder) {
     PlaceStar(10, 6, 5, 0);
     Table.Update();
     Expect({
-        {"two ships on a square", [] { return On(1, 5, 5); }, "9,30"},
-        {"from a slot on", [] { return std::to_string(Table.ShipOn(1, 5, 5, 10)); }, "30"},
-        {"past the last", [] { return std::to_string(Table.ShipOn(1, 5, 5, 31)); }, "0"},
-        {"another record", [] { return On(4, 5, 5); }, "100"},
-        {"a free slot is no ship", [] { return On(2, 5, 5); }, ""},
-        {"an empty square", [] { return On(1, 0, 0); }, ""},
-        {"off the map", [] { return On(3, 200, -300); }, "2"},
-        {"off the map elsewhere", [] { return On(3, -100, 0); }, ""},
+        // Player 2's slot 3 there is free; player 4 is not in play, yet asked about.
+        {"ships on a square", [] { return On(5, 5); }, "1:9,1:30,4:100"},
+        {"one of them aside",
+         [] {
+             return On(5, 5, {1, 30});
+         },
+         "1:9,4:100"},
+        {"after one",
+         [] {
+             return std::to_string(Table.ShipOn(5, 5, {1, 9}).Slot);
+         },
+         "30"},
+        {"after the last",
+         [] {
+             return std::to_string(Table.ShipOn(5, 5, {4, 100}).Player);
+         },
+         "0"},
+        {"an empty square", [] { return On(1, 1); }, ""},
+        {"off the map", [] { return On(200, -300); }, "3:2"},
+        {"off the map elsewhere", [] { return On(-100, 0); }, ""},
         {"stars on a square", [] { return Stars(5, 5); }, "7,9"},
         {"a star from a number on", [] { return std::to_string(Table.StarOn(5, 5, 8)); }, "9"},
         {"no star", [] { return Stars(5, 6); }, ""},
@@ -111,8 +125,8 @@ TEST_F(OccupancyTest, AnswersFollowTheRecordsAsShipsMoveAndGo) {
     lost.InUse = false; // destroyed: nothing to say
     base.InUse = false;
     Expect({
-        {"where it went", [] { return On(1, 3, 0); }, "5"},
-        {"where it was", [] { return On(1, 0, 0); }, "6"},
+        {"where it went", [] { return On(3, 0); }, "1:5"},
+        {"where it was", [] { return On(0, 0); }, "1:6"},
         {"near both", [] { return List(Table.ShipsNear(1, 1, 0, 2)); }, "5,6"},
         {"destroyed", [] { return List(Table.ShipsNear(2, 10, 10, 4)); }, ""},
         {"a starbase destroyed", [] { return List(Table.StarBases(2)); }, ""},
@@ -124,8 +138,8 @@ TEST_F(OccupancyTest, AnswersFollowTheRecordsAsShipsMoveAndGo) {
     AddBase(1, 100, 40, 40);
     Table.Update();
     Expect({
-        {"moved unannounced", [] { return On(1, 0, -8); }, "6"},
-        {"not where it was", [] { return On(1, 0, 0); }, ""},
+        {"moved unannounced", [] { return On(0, -8); }, "1:6"},
+        {"not where it was", [] { return On(0, 0); }, ""},
         {"a new ship", [] { return List(Table.ShipsNear(3, -5, 5, 2)); }, "1"},
         {"a new starbase", [] { return List(Table.StarBases(1)); }, "100"},
     });
@@ -141,40 +155,48 @@ TEST_F(OccupancyTest, AnswersFollowTheRecordsAsShipsMoveAndGo) {
         mover.LocX = static_cast<std::int16_t>(n % 40 - 20); // ends on -1
         Table.ShipMoved(1, 5);
     }
-    EXPECT_EQ(On(1, -1, 0), "5");
-    EXPECT_EQ(On(1, 19, 0), "");
+    EXPECT_EQ(On(-1, 0), "1:5");
+    EXPECT_EQ(On(19, 0), "");
     Table.Update();
-    EXPECT_EQ(On(1, -1, 0), "5");
-    EXPECT_EQ(On(1, 19, 0), "");
+    EXPECT_EQ(On(-1, 0), "1:5");
+    EXPECT_EQ(On(19, 0), "");
 }
 
 TEST_F(OccupancyTest, ManyShipsOnOneSquareAreAllFound) {
-    for (int k = 1; k <= MaxShips; ++k) {
-        AddBase(2, k, 0, 0); // starbases are never pushed apart
-    }
-    Table.Update();
-    for (int n = 0; n < 300; ++n) { // a count of a byte that wrapped would read 0
-        Table.ShipMoved(2, n % 100 + 1);
-    }
     std::string all;
     for (int k = 1; k <= MaxShips; ++k) {
+        AddBase(2, k, 0, 0); // starbases are never pushed apart
         all += (all.empty() ? "" : ",") + std::to_string(k);
     }
+    Table.Update();
     EXPECT_EQ(List(Table.ShipsNear(2, 1, 1, 1)), all);
-    EXPECT_EQ(On(2, 0, 0), all);
-    EXPECT_EQ(Table.ShipOn(2, 0, 0, 100), 100);
+    EXPECT_EQ(On(0, 0).size(), all.size() + 2 * MaxShips);
+    EXPECT_EQ(Table.ShipOn(0, 0, {2, 99}).Slot, 100);
+}
+
+// A ship going back and forth comes to the same square hundreds of times; a
+// count kept in a byte that wrapped round would say the square is empty.
+TEST_F(OccupancyTest, AShipBackOnASquareForTheHundredthTimeIsFoundThere) {
+    ShipRecord& ship = AddShip(1, 1, "", 0, 0);
+    Table.Update();
+    for (int n = 0; n < 510; ++n) { // 255 returns, ending on (0, 0)
+        ship.LocX = static_cast<std::int16_t>(n % 2 == 0 ? 1 : 0);
+        Table.ShipMoved(1, 1);
+    }
+    EXPECT_EQ(On(0, 0), "1:1");
+    EXPECT_EQ(On(1, 0), "");
 }
 
 // Many galaxies one after the other: what the first ones held never comes back.
 TEST_F(OccupancyTest, OldGalaxiesNeverComeBack) {
     ShipRecord& ship = AddShip(1, 1, "", 7, 7);
     Table.Update();
-    ASSERT_EQ(On(1, 7, 7), "1");
+    ASSERT_EQ(On(7, 7), "1:1");
     ship.InUse = false;
     for (int n = 0; n < 70000; ++n) {
         PlaceStar(1, n % 2 == 0 ? 30 : 31, 0, 0);
         Table.Update();
-        ASSERT_EQ(On(1, 7, 7), "") << "after " << n + 1 << " galaxies";
+        ASSERT_EQ(On(7, 7), "") << "after " << n + 1 << " galaxies";
     }
 }
 
