@@ -38,16 +38,11 @@ const WeaponInfo* Weapon(char pod) {
     }
 }
 
-struct ShipRef {
-    int Player;
-    int Slot;
-};
-
 // The enemies at the smallest distance within reach, in scan order. A long tie
 // (starbases sharing a square) is never cut short, so the choice stays uniform.
-std::vector<ShipRef> FindTargets(int player, const ShipRecord& shooter,
-                                 const Occupancy& occupancy) {
-    std::vector<ShipRef> list;
+std::vector<ShipSlot> FindTargets(int player, const ShipRecord& shooter,
+                                  const Occupancy& occupancy) {
+    std::vector<ShipSlot> list;
     if (shooter.IsStarBase && !Game.Settings.BasesCanBeShot) {
         return list;
     }
@@ -92,12 +87,12 @@ void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& oc
     if (shooter.Cloaked) {
         return;
     }
-    const std::vector<ShipRef> list = FindTargets(player, shooter, occupancy);
+    const std::vector<ShipSlot> list = FindTargets(player, shooter, occupancy);
     if (list.empty()) {
         return;
     }
     // Drawn even for a ship without pods, so the random numbers run the same course.
-    const ShipRef chosen = list[static_cast<std::size_t>(Random(static_cast<int>(list.size())))];
+    const ShipSlot chosen = list[static_cast<std::size_t>(Random(static_cast<int>(list.size())))];
     if (shooter.Pods.Empty()) {
         return;
     }

@@ -10,7 +10,6 @@
 #include "rules/resolution/records.h"
 #include "rules/ships/stats.h"
 
-#include <array>
 #include <cstdlib>
 #include <limits>
 

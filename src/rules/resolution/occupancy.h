@@ -1,15 +1,16 @@
 // What stands where, for the resolution: the ships, stars and holes on a
-// square, the ships within reach of a point and the starbases of a player. Every answer is the one
-// the plain scan of the records gives, in the scan's order (slots ascending); the table only lets
-// the scan skip the slots that cannot match. Debug builds make the plain scan too and check that
-// the answers agree.
+// square, the ships within reach of a point and the starbases of a player.
+// Every answer is the one the plain scan of the records gives, in the scan's
+// order (players, then slots, ascending); the table only lets the scan skip
+// what cannot match. Debug builds make the plain scan too, here and nowhere
+// else, and check that the answers agree.
 //
 // The table is right as long as it knows every square a live ship has come to:
 // Update brings it up to the records, and ShipMoved tells it of a ship on a new
 // square. A ship that leaves a square or is destroyed needs no word; what the
 // table still remembers of it only costs the scan a look at its record. The
-// ship on the move tells where it ended; until then it can only ask about the
-// squares it passes with itself left aside.
+// ship on the move says where it ended; until then it asks about the squares
+// it passes with itself left aside.
 #pragma once
 
 #include "rules/core/state.h"
@@ -148,8 +149,8 @@ class Occupancy {
     std::array<std::array<Row, (Side >> BandShift)>, MaxPlayers> bands_{};
     std::array<bool, MaxPlayers> outside_{};
 
-    // Where each slot was last counted and where the stars and holes were; how many
-    // ships were added since the last full count, as stale counts pile up.
+    // Where each slot was last counted and where the stars and holes were; how
+    // many ships were added since the last full count, as stale counts pile up.
     struct Counted {
         bool Live = false;
         std::int16_t X = 0;
@@ -164,7 +165,8 @@ class Occupancy {
     std::array<std::array<std::int16_t, 2>, MaxPlayers> bases_{};
 };
 
-// Inline: the loops of the rules ask these for every slot and square they visit.
+// Inline, below: the loops of the rules ask these for every slot and square
+// they visit.
 inline int Occupancy::IndexOf(int x, int y) {
     // Below 0 as unsigned is above Side.
     const auto col = static_cast<unsigned>(x - Low);

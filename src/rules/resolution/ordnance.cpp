@@ -214,6 +214,7 @@ void DetonateTorpedo(OrdnanceRecord& torpedo, bool& combatHappened) {
     const int x = torpedo.LocX;
     const int y = torpedo.LocY;
     ShowExplosionAt(x, y, combatHappened);
+    // The rings ask which ships stand on each square.
     Occupancy& occupancy = ResolutionOccupancy();
     occupancy.Update();
     TorpedoHitAt(0, x, y, 0, 0, occupancy);
