@@ -1,5 +1,7 @@
 #include "rules/resolution/occupancy.h"
 
+#include "rules/resolution/records.h"
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -11,10 +13,6 @@ void CountOne(std::uint8_t& count) {
     if (count < std::numeric_limits<std::uint8_t>::max()) {
         ++count;
     }
-}
-
-const ShipRecord& ShipOf(int player, int slot) {
-    return Game.Players[player].Ships[slot];
 }
 
 } // namespace
