@@ -11,12 +11,13 @@
 #include "rules/ships/stats.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
 constexpr int RepairCost = 1500;
 constexpr int BasePatchCost = 500;
-constexpr int MaxTorpedoList = 40;
+constexpr std::size_t MaxTorpedoList = 40;
 
 bool IsLiveStarBase(const ShipRecord& ship) {
     return ship.InUse && ship.IsStarBase;
@@ -42,22 +43,22 @@ int GuardOf(const PlayerRecord& owner, const ShipRecord& base) {
 class StarBaseList {
   public:
     StarBaseList() {
+        bases_.reserve(MaxPlayers * MaxShips);
         for (int q = 1; q <= Game.PlayersInGame; ++q) {
-            first_[static_cast<std::size_t>(q)] = count_;
+            first_[static_cast<std::size_t>(q)] = Count();
             for (int slot = 1; slot <= MaxShips; ++slot) {
                 const ShipRecord& ship = Game.Players[q].Ships[slot];
                 if (IsLiveStarBase(ship)) {
-                    bases_[static_cast<std::size_t>(count_++)] = {q, slot, ship.LocX, ship.LocY,
-                                                                  -1};
+                    bases_.push_back({q, slot, ship.LocX, ship.LocY, -1});
                 }
             }
-            end_[static_cast<std::size_t>(q)] = count_;
+            end_[static_cast<std::size_t>(q)] = Count();
         }
     }
 
     // The highest-numbered player with a starbase within 2 of the point.
     int OwnerNear(int x, int y) const {
-        for (int k = count_ - 1; k >= 0; --k) {
+        for (int k = Count() - 1; k >= 0; --k) {
             const Entry& b = bases_[static_cast<std::size_t>(k)];
             if (WithinReach(b.X, b.Y, x, y, 2)) {
                 return b.Player;
@@ -69,7 +70,7 @@ class StarBaseList {
     BaseRef NearestForeign(int p, int x, int y, int r) const {
         BaseRef found;
         int best = 5000;
-        for (int k = 0; k < count_; ++k) {
+        for (int k = 0; k < Count(); ++k) {
             const Entry& b = bases_[static_cast<std::size_t>(k)];
             if (b.Player == p) {
                 continue;
@@ -130,12 +131,11 @@ class StarBaseList {
         std::int16_t Y;
         int Guard; // -1 until first asked
     };
+    int Count() const { return static_cast<int>(bases_.size()); }
     int First(int q) const { return first_[static_cast<std::size_t>(q)]; }
     int End(int q) const { return end_[static_cast<std::size_t>(q)]; }
 
-    // Only the first count_ entries are ever read.
-    std::array<Entry, MaxPlayers * MaxShips> bases_;
-    int count_ = 0;
+    std::vector<Entry> bases_;
     // Player q's entries are first_[q] .. end_[q] - 1; empty for a player not in play.
     std::array<int, MaxPlayers + 1> first_{};
     std::array<int, MaxPlayers + 1> end_{};
@@ -319,18 +319,16 @@ struct TorpedoRef {
 void AimAntiTorpedoCraft(int p) {
     // The other players' torpedoes in player and slot order, found once: no
     // torpedo moves, comes or goes while orders are given.
-    std::array<TorpedoRef, (MaxPlayers - 1) * MaxOrdnance> torpedoes;
-    int torpedoCount = 0;
+    std::vector<TorpedoRef> torpedoes;
     for (int q = 1; q <= Game.PlayersInGame; ++q) {
         for (int j = 1; j <= MaxOrdnance && q != p; ++j) {
-            if (Game.Players[q].Ordnance[j].Kind == OrdnanceTorpedo &&
-                torpedoCount < static_cast<int>(torpedoes.size())) {
-                torpedoes[static_cast<std::size_t>(torpedoCount++)] = {q, j};
+            if (Game.Players[q].Ordnance[j].Kind == OrdnanceTorpedo) {
+                torpedoes.push_back({q, j});
             }
         }
     }
     for (ShipRecord& ship : Game.Players[p].Ships) {
-        if (torpedoCount == 0) {
+        if (torpedoes.empty()) {
             return;
         }
         if (!ship.InUse || CountPods(ship.Pods, 'V') == 0) {
@@ -339,21 +337,21 @@ void AimAntiTorpedoCraft(int p) {
         int reach = ShipSpeed(ship, LoadMode::Current) + 4;
         // Beyond 40 torpedoes in reach the later ones are not listed: the
         // craft has more than enough to chase.
-        std::array<TorpedoRef, MaxTorpedoList> list;
-        int count = 0;
-        for (int n = 0; n < torpedoCount && count < MaxTorpedoList; ++n) {
-            const TorpedoRef& ref = torpedoes[static_cast<std::size_t>(n)];
+        std::vector<TorpedoRef> list;
+        for (const TorpedoRef& ref : torpedoes) {
             const OrdnanceRecord& x = Game.Players[ref.Player].Ordnance[ref.Slot];
-            if (WithinReach(x.LocX, x.LocY, ship.LocX, ship.LocY, reach)) {
-                list[static_cast<std::size_t>(count++)] = ref;
+            if (WithinReach(x.LocX, x.LocY, ship.LocX, ship.LocY, reach) &&
+                list.size() < MaxTorpedoList) {
+                list.push_back(ref);
             }
         }
-        if (count == 0) {
+        if (list.empty()) {
             continue;
         }
         ship.AutoMine = false;
         ship.Flotilla = 0;
-        const TorpedoRef& chosen = list[static_cast<std::size_t>(Random(count))];
+        const TorpedoRef& chosen =
+            list[static_cast<std::size_t>(Random(static_cast<int>(list.size())))];
         const OrdnanceRecord& torpedo = Game.Players[chosen.Player].Ordnance[chosen.Slot];
         std::int16_t x = torpedo.LocX;
         std::int16_t y = torpedo.LocY;

@@ -2,15 +2,14 @@
 
 #include "rules/core/random.h"
 #include "rules/core/state.h"
+#include "rules/core/text.h"
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/movement.h"
 #include "rules/resolution/occupancy.h"
 #include "rules/resolution/records.h"
-#include "rules/resolution/textbuffer.h"
 #include "rules/ships/stats.h"
 
-#include <array>
-#include <cassert>
+#include <vector>
 
 namespace {
 
@@ -39,41 +38,13 @@ const WeaponInfo* Weapon(char pod) {
     }
 }
 
-// Left uninitialised in the list: only the first Count entries are ever read,
-// and clearing 400 of them for every shooter would cost more than the search.
-struct ShipRef {
-    std::int16_t Player;
-    std::int16_t Slot;
-};
-
-// The enemies at the smallest distance within reach, in scan order. Sized for
-// every ship of every player, so a long tie (starbases sharing a square) is
-// never cut short and the choice stays uniform.
-struct TargetList {
-    std::array<ShipRef, MaxPlayers * MaxShips> Entries;
-    int Count = 0;
-};
-
-#ifndef NDEBUG
-// A live ship of player q within reach of the point in a slot outside the
-// range: what the target search would have missed (debug builds check).
-bool TargetMissed(int q, int x, int y, Occupancy::Slots counted) {
-    for (int k = 1; k <= MaxShips; ++k) {
-        const ShipRecord& ship = ShipOf(q, k);
-        if (ship.InUse && WithinReach(ship.LocX, ship.LocY, x, y, GunReach) &&
-            (k < counted.First || k > counted.Last)) {
-            return true;
-        }
-    }
-    return false;
-}
-#endif
-
-void FindTargets(int player, const ShipRecord& shooter, const Occupancy* occupancy,
-                 TargetList& list) {
-    list.Count = 0;
+// The enemies at the smallest distance within reach, in scan order. A long tie
+// (starbases sharing a square) is never cut short, so the choice stays uniform.
+std::vector<ShipSlot> FindTargets(int player, const ShipRecord& shooter,
+                                  const Occupancy& occupancy) {
+    std::vector<ShipSlot> list;
     if (shooter.IsStarBase && !Game.Settings.BasesCanBeShot) {
-        return;
+        return list;
     }
     const int team = Game.Players[player].Team;
     int best = 5000;
@@ -81,38 +52,34 @@ void FindTargets(int player, const ShipRecord& shooter, const Occupancy* occupan
         if (q == player || Game.Players[q].Team == team) {
             continue;
         }
-        // Only q's slots counted in reach could enter the list; with none, none can.
-        Occupancy::Slots slots{0, 1, MaxShips};
-        if (occupancy != nullptr) {
-            slots = occupancy->ShipsNear(q, shooter.LocX, shooter.LocY, GunReach);
-            assert(!TargetMissed(q, shooter.LocX, shooter.LocY, slots));
-        }
-        for (int k = slots.First; k <= slots.Last; ++k) {
+        for (int k : occupancy.ShipsNear(q, shooter.LocX, shooter.LocY, GunReach)) {
             const ShipRecord& target = ShipOf(q, k);
-            if (!target.InUse || target.Cloaked) {
+            if (target.Cloaked) {
                 continue;
             }
             int d = AxisDistance(shooter.LocX, shooter.LocY, target.LocX, target.LocY);
-            if (d > GunReach || d > best) {
+            if (d > best) {
                 continue;
             }
             if (d < best) {
-                list.Count = 0;
+                list.clear();
                 best = d;
             }
-            list.Entries[static_cast<std::size_t>(list.Count++)] =
-                ShipRef{static_cast<std::int16_t>(q), static_cast<std::int16_t>(k)};
+            list.push_back({q, k});
         }
     }
+    return list;
 }
 
 void MarkShooter(int player) {
-    TextBuffer label;
-    label.Add("Player #").Add(player).Add(":  (").Add(Game.TurnNumber).Add(")");
-    CurrentBattleView().MarkShooter(label.View(), PlayerColour(player));
+    CurrentBattleView().MarkShooter("Player #" + IntToText(player) + ":  (" +
+                                        IntToText(Game.TurnNumber) + ")",
+                                    PlayerColour(player));
 }
 
-void Fire(int player, int slot, bool& combatHappened, const Occupancy* occupancy) {
+} // namespace
+
+void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& occupancy) {
     BattleView& view = CurrentBattleView();
     view.HideMouse();
 
@@ -120,13 +87,12 @@ void Fire(int player, int slot, bool& combatHappened, const Occupancy* occupancy
     if (shooter.Cloaked) {
         return;
     }
-    TargetList list;
-    FindTargets(player, shooter, occupancy, list);
-    if (list.Count == 0) {
+    const std::vector<ShipSlot> list = FindTargets(player, shooter, occupancy);
+    if (list.empty()) {
         return;
     }
     // Drawn even for a ship without pods, so the random numbers run the same course.
-    const ShipRef chosen = list.Entries[static_cast<std::size_t>(Random(list.Count))];
+    const ShipSlot chosen = list[static_cast<std::size_t>(Random(static_cast<int>(list.size())))];
     if (shooter.Pods.Empty()) {
         return;
     }
@@ -173,16 +139,6 @@ void Fire(int player, int slot, bool& combatHappened, const Occupancy* occupancy
         view.Pause();
         view.ShowWorking();
     }
-}
-
-} // namespace
-
-void FireWeapons(int player, int slot, bool& combatHappened) {
-    Fire(player, slot, combatHappened, nullptr);
-}
-
-void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& occupancy) {
-    Fire(player, slot, combatHappened, &occupancy);
 }
 
 void DamageShip(int player, int slot, int damage, int cx, int cy) {

@@ -7,9 +7,7 @@ class Occupancy;
 
 // The gunfire of ship slot of player at the end of its move: each weapon pod
 // fires once at a nearest enemy within 4. Sets combatHappened when it shoots.
-void FireWeapons(int player, int slot, bool& combatHappened);
-// The same within a movement pass, whose square counts let a shooter with no
-// enemy counted in reach skip the target search.
+// The enemies in reach are asked of the movement pass's occupancy table.
 void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& occupancy);
 // Takes damage off the armour; at 0 or below the slot is freed and bombs go
 // off. (cx, cy) is the map point at the centre of the view being shown.

@@ -2,9 +2,11 @@
 
 #include "rules/core/random.h"
 #include "rules/core/state.h"
+#include "rules/core/text.h"
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/records.h"
-#include "rules/resolution/textbuffer.h"
+
+#include <string>
 
 namespace {
 
@@ -33,9 +35,8 @@ void CheckHoles(int player, int slot) {
         if (h >= FirstBlackHole) {
             if (!ship.IsStarBase) {
                 ship.InUse = false;
-                TextBuffer text;
-                text.Add("Ship #").Add(slot).Add(" died in a black hole!");
-                CurrentBattleView().MessagePopup(text.View(), player);
+                CurrentBattleView().MessagePopup(
+                    "Ship #" + IntToText(slot) + " died in a black hole!", player);
             }
             continue;
         }
@@ -48,8 +49,8 @@ void CheckHoles(int player, int slot) {
             ship.LocX = To16(exit.LocX + Random(3) - 1);
             ship.LocY = To16(exit.LocY + Random(3) - 1);
         } while (OnHole(ship, exit));
-        TextBuffer text;
-        text.Add(ship.IsStarBase ? "StarBase#" : "Ship #").Add(slot).Add(" entered a worm hole!");
-        CurrentBattleView().MessagePopup(text.View(), player);
+        CurrentBattleView().MessagePopup(std::string(ship.IsStarBase ? "StarBase#" : "Ship #") +
+                                             IntToText(slot) + " entered a worm hole!",
+                                         player);
     }
 }

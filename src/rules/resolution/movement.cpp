@@ -10,132 +10,30 @@
 #include "rules/resolution/records.h"
 #include "rules/ships/stats.h"
 
-#include <array>
-#include <cassert>
 #include <cstdlib>
 #include <limits>
-#include <span>
 
 namespace {
 
 constexpr int MiningReach = 4;
 constexpr int DeliveryReach = 4;
 
-// What a movement pass knows of the galaxy, made when its first ship moves
-// and again whenever the player may have loaded another game (see MoveShips).
-// Only the moving ship changes where it stands, and it is added where it ends.
-
-// Where the ships stood when the pass began, and where each moved ship ended.
-thread_local Occupancy PassOccupancy;
-
-// The slots of the moving player that held live starbases, in slot order. No
-// ship becomes a starbase during a pass, so every live starbase is among them;
-// the lookups still ask each slot whether it holds one.
-struct StarBaseSlots {
-    int Player = 0;
-    int Count = 0;
-    std::array<std::int16_t, MaxShips> Slots{};
-};
-thread_local StarBaseSlots PassBases;
-
-// The stars that held supply, in star order. Mining only ever takes supply
-// away during a pass, so every star with supply is among them.
-struct SupplyStars {
-    int Count = 0;
-    std::array<std::int8_t, MaxStars> Stars{};
-};
-thread_local SupplyStars PassSupply;
-
-void MakePassTables(int player) {
-    PassOccupancy.Refresh();
-    PassSupply.Count = 0;
-    for (int s = 1; s <= MaxStars; ++s) {
-        if (Game.Stars[s].Supply > 0) {
-            PassSupply.Stars[static_cast<std::size_t>(PassSupply.Count++)] =
-                static_cast<std::int8_t>(s);
-        }
-    }
-    PassBases.Player = player;
-    PassBases.Count = 0;
-    for (int k = 1; k <= MaxShips; ++k) {
-        const ShipRecord& ship = ShipOf(player, k);
-        if (ship.InUse && ship.IsStarBase) {
-            PassBases.Slots[static_cast<std::size_t>(PassBases.Count++)] =
-                static_cast<std::int16_t>(k);
-        }
-    }
+// What stands where during a movement pass. Brought up to the records when
+// the pass's first ship moves and whenever the player may have loaded another
+// game; only the moving ship goes anywhere, and it says so.
+Occupancy& PassOccupancy() {
+    return ResolutionOccupancy();
 }
 
-// Debug builds check every scan the pass tables cut short against the
-// records, so a table gone stale fails the tests instead of changing a game.
-#ifndef NDEBUG
-// A live ship of record q on (x, y), other than ship (player, slot) and
-// outside the slots counted there.
-bool ShipMissed(int q, int player, int slot, int x, int y, Occupancy::Slots counted) {
-    for (int k = 1; k <= MaxShips; ++k) {
-        const ShipRecord& ship = ShipOf(q, k);
-        if (ship.InUse && ship.LocX == x && ship.LocY == y && !(q == player && k == slot) &&
-            (k < counted.First || k > counted.Last)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool StarOn(int x, int y) {
-    for (const StarRecord& star : Game.Stars) {
-        if (star.StarX == x && star.StarY == y) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool HoleOn(int x, int y) {
-    for (const HoleRecord& hole : Game.Holes) {
-        if (hole.LocX == x && hole.LocY == y) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A star with supply that the pass did not list.
-bool SupplyMissed() {
-    for (int s = 1; s <= MaxStars; ++s) {
-        bool listed = false;
-        for (int n = 0; n < PassSupply.Count; ++n) {
-            listed = listed || PassSupply.Stars[static_cast<std::size_t>(n)] == s;
-        }
-        if (Game.Stars[s].Supply > 0 && !listed) {
-            return true;
-        }
-    }
-    return false;
-}
-#endif
-
-// Slots 1..100 in their order.
-constexpr std::array<int, MaxShips> AllShipSlots = [] {
-    std::array<int, MaxShips> slots{};
-    for (int k = 1; k <= MaxShips; ++k) {
-        slots[static_cast<std::size_t>(k - 1)] = k;
-    }
-    return slots;
-}();
-
-// The player's starbase nearest to (x, y) among the given slots, visited in
-// their order; only a strictly smaller distance replaces the best, so the
-// first slot wins a tie. 0 when none of them is a starbase.
-template <typename Slots> int NearestBaseAmong(int player, int x, int y, const Slots& slots) {
+// The player's starbase nearest to (x, y) among the given ones, visited in
+// slot order; only a strictly smaller distance replaces the best, so the lower
+// slot wins a tie. 0 when there is none.
+int NearestBaseAmong(int player, int x, int y, const Occupancy::Slots& bases) {
     int best = 0;
     int bestDistance = 10000;
-    for (const int k : slots) {
-        const ShipRecord& ship = ShipOf(player, k);
-        if (!ship.InUse || !ship.IsStarBase) {
-            continue;
-        }
-        const int d = AxisDistance(ship.LocX, ship.LocY, x, y);
+    for (const int k : bases) {
+        const ShipRecord& base = ShipOf(player, k);
+        const int d = AxisDistance(base.LocX, base.LocY, x, y);
         if (d < bestDistance) {
             bestDistance = d;
             best = k;
@@ -144,16 +42,9 @@ template <typename Slots> int NearestBaseAmong(int player, int x, int y, const S
     return best;
 }
 
-// NearestStarBase of the moving player, over its starbase slots only: the
-// same slots in the same order, so the same answer.
+// NearestStarBase within the pass.
 int NearestPassBase(int player, int x, int y) {
-    if (player != PassBases.Player) {
-        return NearestStarBase(player, x, y);
-    }
-    const int best = NearestBaseAmong(
-        player, x, y, std::span(PassBases.Slots.data(), static_cast<std::size_t>(PassBases.Count)));
-    assert(best == NearestStarBase(player, x, y));
-    return best;
+    return NearestBaseAmong(player, x, y, PassOccupancy().StarBases(player));
 }
 
 bool SameSquare(const ShipRecord& a, int x, int y) {
@@ -166,13 +57,11 @@ bool MovesInPass(const ShipRecord& ship, bool leadersPass) {
 }
 
 // The star with supply nearest to the point, lowest number on a tie; 0 when
-// none has any. Only the stars listed for the pass can have any.
+// none has any.
 int NearestStarWithSupply(int x, int y) {
-    assert(!SupplyMissed());
     int best = 0;
     int bestDistance = std::numeric_limits<std::int16_t>::max();
-    for (int n = 0; n < PassSupply.Count; ++n) {
-        const int s = PassSupply.Stars[static_cast<std::size_t>(n)];
+    for (int s = 1; s <= MaxStars; ++s) {
         const StarRecord& star = Game.Stars[s];
         if (star.Supply <= 0) {
             continue;
@@ -229,68 +118,23 @@ void StepAxis(std::int16_t& at, int target, int reach) {
 }
 
 // Nudges the ship until no other live ship (of any of the four records) and no
-// star shares its square. (startX, startY) is where the ship began the pass.
-//
-// The square counts only skip what could not match: a record's slots outside
-// the range counted on the ship's square (as nudged so far) hold no ship the
-// scan would stop at, and the same holds for the stars. The ship itself is
-// counted where it began the pass.
-void PushOffShip(int player, int slot, int startX, int startY) {
+// star shares its square. Each look is at the square as nudged so far.
+void PushOffShip(int player, int slot) {
     ShipRecord& ship = ShipOf(player, slot);
-    // The slots of record q that may share the ship's square; empty when none may.
-    auto countedSlots = [&](int q) {
-        Occupancy::Slots slots = PassOccupancy.ShipsAt(q, ship.LocX, ship.LocY);
-        if (q == player && ship.LocX == startX && ship.LocY == startY) {
-            --slots.Count;
-        }
-        slots = slots.Count > 0 ? slots : Occupancy::Slots{};
-        assert(!ShipMissed(q, player, slot, ship.LocX, ship.LocY, slots));
-        return slots;
-    };
-    auto starCounted = [&] {
-        const bool counted = PassOccupancy.StarsAt(ship.LocX, ship.LocY) > 0;
-        assert(counted || !StarOn(ship.LocX, ship.LocY));
-        return counted;
-    };
-
+    const ShipSlot self{player, slot};
     bool found = true;
     while (found) {
-        // Mostly the square is free, and one look says so.
-        int counted = PassOccupancy.ShipsAndStarsAt(ship.LocX, ship.LocY);
-        if (ship.LocX == startX && ship.LocY == startY) {
-            --counted;
-        }
-        if (counted <= 0) {
-            assert(!StarOn(ship.LocX, ship.LocY));
-            for (int q = 1; q <= MaxPlayers; ++q) {
-                assert(!ShipMissed(q, player, slot, ship.LocX, ship.LocY, {}));
-            }
-            break;
-        }
         found = false;
-        for (int q = 1; q <= MaxPlayers; ++q) {
-            Occupancy::Slots slots = countedSlots(q);
-            for (int k = slots.First; k <= slots.Last; ++k) {
-                const ShipRecord& other = ShipOf(q, k);
-                if ((q == player && k == slot) || !other.InUse) {
-                    continue;
-                }
-                if (SameSquare(other, ship.LocX, ship.LocY)) {
-                    Nudge(ship.LocX, ship.LocY);
-                    found = true;
-                    // The scan goes on after slot k, over what may stand on the new square.
-                    slots = countedSlots(q);
-                    k = std::max(k, slots.First - 1);
-                }
-            }
+        // The other ships of all four records, in their order.
+        for (ShipSlot other = PassOccupancy().ShipOn(ship.LocX, ship.LocY, {}, self);
+             other.Player != 0; other = PassOccupancy().ShipOn(ship.LocX, ship.LocY, other, self)) {
+            Nudge(ship.LocX, ship.LocY);
+            found = true;
         }
-        bool star = starCounted();
-        for (int s = 1; s <= MaxStars && star; ++s) {
-            if (SameSquare(ship, Game.Stars[s].StarX, Game.Stars[s].StarY)) {
-                Nudge(ship.LocX, ship.LocY);
-                found = true;
-                star = starCounted();
-            }
+        for (int s = PassOccupancy().StarOn(ship.LocX, ship.LocY); s != 0;
+             s = PassOccupancy().StarOn(ship.LocX, ship.LocY, s + 1)) {
+            Nudge(ship.LocX, ship.LocY);
+            found = true;
         }
     }
 }
@@ -341,8 +185,6 @@ void DeliverCargo(int player, ShipRecord& ship) {
 // Everything one ship does in its turn, in one go.
 void MoveShip(int player, int slot, bool& combatHappened) {
     ShipRecord& ship = ShipOf(player, slot);
-    const int startX = ship.LocX;
-    const int startY = ship.LocY;
 
     if (CountPods(ship.Pods, 'C') == 0 || ship.IsStarBase) {
         ship.AutoMine = false;
@@ -377,21 +219,19 @@ void MoveShip(int player, int slot, bool& combatHappened) {
     }
 
     if (!ship.IsStarBase) {
-        PushOffShip(player, slot, startX, startY);
+        PushOffShip(player, slot);
     }
 
     // Only a ship standing on a hole has anything to do with the holes.
-    if (PassOccupancy.HolesAt(ship.LocX, ship.LocY) > 0) {
+    if (PassOccupancy().HoleOn(ship.LocX, ship.LocY) != 0) {
         CheckHoles(player, slot);
-    } else {
-        assert(!HoleOn(ship.LocX, ship.LocY));
     }
-    // The ship is counted where it ended up, for the ships after it; a popup
-    // of the hole check may have let the player load another game.
+    // The ship has arrived, for the ships after it; the popup of a hole may
+    // have let the player load another game.
     if (CurrentBattleView().MayReplaceRecords()) {
-        MakePassTables(player);
+        PassOccupancy().Update();
     } else {
-        PassOccupancy.AddShip(player, slot, ship.LocX, ship.LocY);
+        PassOccupancy().ShipMoved(player, slot);
     }
     LayMine(player, slot);
     ServiceTorpedoes(player, slot);
@@ -399,7 +239,7 @@ void MoveShip(int player, int slot, bool& combatHappened) {
     if (ship.InUse) {
         MineStars(ship);
         DeliverCargo(player, ship);
-        FireWeapons(player, slot, combatHappened, PassOccupancy);
+        FireWeapons(player, slot, combatHappened, PassOccupancy());
     }
 }
 
@@ -438,7 +278,7 @@ int FlotillaSpeed(int player, int slot, int flotilla) {
 }
 
 int NearestStarBase(int player, int x, int y) {
-    return NearestBaseAmong(player, x, y, AllShipSlots);
+    return NearestBaseAmong(player, x, y, Occupancy::EveryStarBase(player));
 }
 
 int StarAt(int x, int y) {
@@ -514,7 +354,7 @@ void MoveShips(bool leadersPass, bool& combatHappened) {
         return;
     }
     BattleView& view = CurrentBattleView();
-    bool tablesMade = false;
+    bool updated = false;
     for (int k = 1; k <= MaxShips; ++k) {
         if (!MovesInPass(ShipOf(p, k), leadersPass)) {
             continue;
@@ -526,11 +366,11 @@ void MoveShips(bool leadersPass, bool& combatHappened) {
         if (!MovesInPass(ShipOf(p, k), leadersPass)) {
             continue;
         }
-        // Made when the first ship moves (a pass with none costs nothing), and
-        // again after every poll that may have loaded a game.
-        if (!tablesMade || view.MayReplaceRecords()) {
-            MakePassTables(p);
-            tablesMade = true;
+        // Brought up to the records when the first ship moves (a pass with none
+        // costs nothing), and again after every poll that may have loaded a game.
+        if (!updated || view.MayReplaceRecords()) {
+            PassOccupancy().Update();
+            updated = true;
         }
         MoveShip(p, k, combatHappened);
     }

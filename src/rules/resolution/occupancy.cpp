@@ -1,7 +1,10 @@
 #include "rules/resolution/occupancy.h"
 
+#include "rules/resolution/records.h"
+
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <limits>
 
 namespace {
@@ -14,13 +17,111 @@ void CountOne(std::uint8_t& count) {
 
 } // namespace
 
-int Occupancy::IndexOf(int x, int y) {
-    const int col = x - Low;
-    const int row = y - Low;
-    if (col < 0 || col >= Side || row < 0 || row >= Side) {
-        return Outside;
+constinit thread_local Occupancy ThisThreadsOccupancy;
+
+#ifndef NDEBUG
+ShipSlot Occupancy::CheckedShipOn(ShipSlot found, int x, int y, ShipSlot after, ShipSlot aside) {
+    ShipSlot plain;
+    for (int q = std::max(after.Player, 1); q <= MaxPlayers && plain.Player == 0; ++q) {
+        for (int k = q == after.Player ? after.Slot + 1 : 1; k <= MaxShips && plain.Player == 0;
+             ++k) {
+            const ShipRecord& ship = ShipOf(q, k);
+            const bool other = !(q == aside.Player && k == aside.Slot);
+            plain = other && ship.InUse && ship.LocX == x && ship.LocY == y ? ShipSlot{q, k}
+                                                                            : ShipSlot{};
+        }
     }
-    return row * Side + col;
+    assert(found.Player == plain.Player && found.Slot == plain.Slot);
+    return found;
+}
+
+int Occupancy::CheckedStarOn(int found, int x, int y, int from) {
+    int plain = 0;
+    for (int s = std::max(from, 1); s <= MaxStars && plain == 0; ++s) {
+        plain = Game.Stars[s].StarX == x && Game.Stars[s].StarY == y ? s : 0;
+    }
+    assert(found == plain);
+    return found;
+}
+
+int Occupancy::CheckedHoleOn(int found, int x, int y, int from) {
+    int plain = 0;
+    for (int h = std::max(from, 1); h <= MaxHoles && plain == 0; ++h) {
+        plain = Game.Holes[h].LocX == x && Game.Holes[h].LocY == y ? h : 0;
+    }
+    assert(found == plain);
+    return found;
+}
+
+// Every slot outside the range must fail the plain scan's test, so that the
+// loop over the range meets exactly the slots the scan of 1..100 meets.
+Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
+    const Slots::Scan& scan = slots.scan_;
+    for (int k = 1; k <= MaxShips; ++k) {
+        assert((k >= scan.First && k <= scan.Last) || !scan.Matches(k));
+    }
+    return slots;
+}
+#endif
+
+namespace {
+
+// Where the stars and then the holes stand.
+std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> FixedPoints() {
+    std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> points{};
+    std::size_t n = 0;
+    for (const StarRecord& star : Game.Stars) {
+        points[n++] = {star.StarX, star.StarY};
+    }
+    for (const HoleRecord& hole : Game.Holes) {
+        points[n++] = {hole.LocX, hole.LocY};
+    }
+    return points;
+}
+
+} // namespace
+
+void Occupancy::Update() {
+    const auto fixed = FixedPoints();
+    const bool moved = fixed != fixed_;
+    // Stars or holes that moved mean another galaxy; so many ships added that
+    // stale counts pile up cost more scans than counting afresh.
+    const bool afresh = !built_ || moved || added_ > StaleLimit;
+    if (afresh) {
+        ++stamp_;
+        if (stamp_ == 0) {
+            // The stamp has gone all the way round: clear for real, once.
+            squares_.fill(Square{});
+            stamp_ = 1;
+        }
+        rows_ = {};
+        bands_ = {};
+        outside_ = {};
+        counted_ = {};
+        for (const StarRecord& star : Game.Stars) {
+            CountOne(Fresh(IndexOf(star.StarX, star.StarY)).Stars);
+        }
+        for (const HoleRecord& hole : Game.Holes) {
+            CountOne(Fresh(IndexOf(hole.LocX, hole.LocY)).Holes);
+        }
+        fixed_ = fixed;
+        built_ = true;
+    }
+    for (int q = 1; q <= MaxPlayers; ++q) {
+        std::array<std::int16_t, 2>& bases = bases_[static_cast<std::size_t>(q - 1)];
+        bases = {1, 0};
+        for (int k = 1; k <= MaxShips; ++k) {
+            ShipMoved(q, k);
+            const ShipRecord& ship = ShipOf(q, k);
+            if (ship.InUse && ship.IsStarBase) {
+                bases[0] = bases[1] < bases[0] ? static_cast<std::int16_t>(k) : bases[0];
+                bases[1] = static_cast<std::int16_t>(k);
+            }
+        }
+    }
+    if (afresh) {
+        added_ = 0;
+    }
 }
 
 Occupancy::Square& Occupancy::Fresh(int index) {
@@ -30,63 +131,6 @@ Occupancy::Square& Occupancy::Fresh(int index) {
         square.Stamp = stamp_;
     }
     return square;
-}
-
-void Occupancy::Rebuild() {
-    ++stamp_;
-    if (stamp_ == 0) {
-        // The stamp has gone all the way round: clear for real, once.
-        squares_.fill(Square{});
-        stamp_ = 1;
-    }
-    rows_ = {};
-    bands_ = {};
-    outside_ = {};
-    counted_ = {};
-    for (int q = 1; q <= MaxPlayers; ++q) {
-        for (int k = 1; k <= MaxShips; ++k) {
-            const ShipRecord& ship = Game.Players[q].Ships[k];
-            if (ship.InUse) {
-                AddShip(q, k, ship.LocX, ship.LocY);
-            }
-        }
-    }
-    std::size_t n = 0;
-    for (const StarRecord& star : Game.Stars) {
-        CountOne(Fresh(IndexOf(star.StarX, star.StarY)).Stars);
-        fixed_[n++] = {star.StarX, star.StarY};
-    }
-    for (const HoleRecord& hole : Game.Holes) {
-        CountOne(Fresh(IndexOf(hole.LocX, hole.LocY)).Holes);
-        fixed_[n++] = {hole.LocX, hole.LocY};
-    }
-    added_ = 0;
-    built_ = true;
-}
-
-void Occupancy::Refresh() {
-    std::size_t n = 0;
-    bool moved = false;
-    for (const StarRecord& star : Game.Stars) {
-        moved = moved || fixed_[n++] != std::array<std::int16_t, 2>{star.StarX, star.StarY};
-    }
-    for (const HoleRecord& hole : Game.Holes) {
-        moved = moved || fixed_[n++] != std::array<std::int16_t, 2>{hole.LocX, hole.LocY};
-    }
-    if (!built_ || moved || added_ > StaleLimit) {
-        Rebuild();
-        return;
-    }
-    for (int q = 1; q <= MaxPlayers; ++q) {
-        for (int k = 1; k <= MaxShips; ++k) {
-            const ShipRecord& ship = Game.Players[q].Ships[k];
-            const Counted& c =
-                counted_[static_cast<std::size_t>(q - 1)][static_cast<std::size_t>(k)];
-            if (ship.InUse && !(c.Live && c.X == ship.LocX && c.Y == ship.LocY)) {
-                AddShip(q, k, ship.LocX, ship.LocY);
-            }
-        }
-    }
 }
 
 void Occupancy::AddShip(int player, int slot, int x, int y) {
@@ -117,53 +161,16 @@ void Occupancy::AddShip(int player, int slot, int x, int y) {
     }
 }
 
-Occupancy::Slots Occupancy::ShipsAt(int player, int x, int y) const {
+Occupancy::SlotRange Occupancy::CountedNear(int player, int x, int y, int reach) const {
     const auto q = static_cast<std::size_t>(player - 1);
-    const Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
-    if (square.Stamp != stamp_ || square.Ships[q] == 0) {
-        return {};
-    }
-    return {square.Ships[q], square.FirstSlot[q], square.LastSlot[q]};
-}
-
-int Occupancy::ShipsAndStarsAt(int x, int y) const {
-    const Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
-    if (square.Stamp != stamp_) {
-        return 0;
-    }
-    int n = square.Stars;
-    for (std::uint8_t ships : square.Ships) {
-        n += ships;
-    }
-    return n;
-}
-
-int Occupancy::HolesAt(int x, int y) const {
-    const Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
-    return square.Stamp == stamp_ ? square.Holes : 0;
-}
-
-int Occupancy::StarsAt(int x, int y) const {
-    const Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
-    return square.Stamp == stamp_ ? square.Stars : 0;
-}
-
-Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {
-    const auto q = static_cast<std::size_t>(player - 1);
-    Slots near;
+    int first = MaxShips + 1;
+    int last = 0;
     auto take = [&](int index) {
-        const Square& square = squares_[static_cast<std::size_t>(index)];
-        if (square.Stamp != stamp_ || square.Ships[q] == 0) {
-            return;
+        const Square* square = Current(index);
+        if (square != nullptr && square->Ships[q] > 0) {
+            first = std::min<int>(first, square->FirstSlot[q]);
+            last = std::max<int>(last, square->LastSlot[q]);
         }
-        if (near.Count == 0) {
-            near.First = square.FirstSlot[q];
-            near.Last = square.LastSlot[q];
-        } else {
-            near.First = std::min<int>(near.First, square.FirstSlot[q]);
-            near.Last = std::max<int>(near.Last, square.LastSlot[q]);
-        }
-        near.Count += square.Ships[q];
     };
 
     const int col1 = x - reach - Low;
@@ -176,26 +183,23 @@ Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const
     // The window's columns as bits of a row.
     Row window{};
     for (std::size_t w = 0; w < window.size(); ++w) {
-        const int first = std::max(col1, static_cast<int>(64 * w));
-        const int last = std::min(col2, static_cast<int>(64 * w + 63));
-        if (first <= last) {
-            window[w] = (~std::uint64_t{0} >> (63 - (last - first))) << (first - 64 * w);
+        const int from = std::max(col1, static_cast<int>(64 * w));
+        const int to = std::min(col2, static_cast<int>(64 * w + 63));
+        if (from <= to) {
+            window[w] = (~std::uint64_t{0} >> (63 - (to - from))) << (from - 64 * w);
         }
     }
     auto inWindow = [&window](const Row& bits) {
         return ((bits[0] & window[0]) | (bits[1] & window[1])) != 0;
     };
-    const int first = std::max(row1, 0);
-    const int last = std::min(row2, Side - 1);
+    const int top = std::max(row1, 0);
+    const int bottom = std::min(row2, Side - 1);
     bool inBands = false;
-    for (int band = first >> BandShift; band <= last >> BandShift; ++band) {
+    for (int band = top >> BandShift; band <= bottom >> BandShift; ++band) {
         inBands = inBands || inWindow(bands_[q][static_cast<std::size_t>(band)]);
     }
-    if (!inBands) {
-        return near;
-    }
     // Every counted square of the window, one set bit at a time.
-    for (int row = first; row <= last; ++row) {
+    for (int row = top; row <= bottom && inBands; ++row) {
         const Row& bits = rows_[q][static_cast<std::size_t>(row)];
         for (std::size_t w = 0; w < window.size(); ++w) {
             for (std::uint64_t set = bits[w] & window[w]; set != 0; set &= set - 1) {
@@ -203,5 +207,5 @@ Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const
             }
         }
     }
-    return near;
+    return first <= last ? SlotRange{first, last} : SlotRange{1, 0};
 }

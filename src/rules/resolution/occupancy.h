@@ -1,52 +1,100 @@
-// Where the live ships, the stars and the holes stand, counted per map square,
-// for the movement passes. The counts only ever answer "could a scan of the
-// records find anything here?": a square counted 0 holds nothing, so the scan
-// can be skipped; any other count sends the caller to the full scan, which
-// decides as the rules do, in their order and with their draws.
+// What stands where, for the resolution: the ships, stars and holes on a
+// square, the ships within reach of a point and the starbases of a player.
+// Every answer is the one the plain scan of the records gives, in the scan's
+// order (players, then slots, ascending); the table only lets the scan skip
+// what cannot match. Debug builds make the plain scan too, here and nowhere
+// else, and check that the answers agree.
 //
-// Counts never go down while the table is in use: a ship that leaves a square
-// or is destroyed stays counted there. Such a stale count costs a scan, never
-// a result. What must not be missed is a ship coming to a square: the movement
-// step adds each moved ship where it ends, and before each pass (and whenever
-// the records may have been replaced, by a game loaded from the options menu)
-// the table compares every slot, star and hole with what it counted.
+// The table is right as long as it knows every square a live ship has come to:
+// Update brings it up to the records, and ShipMoved tells it of a ship on a new
+// square. A ship that leaves a square or is destroyed needs no word; what the
+// table still remembers of it only costs the scan a look at its record. The
+// ship on the move says where it ended; until then it asks about the squares
+// it passes with itself left aside.
 #pragma once
 
 #include "rules/core/state.h"
+#include "rules/resolution/movement.h"
 
 #include <array>
 #include <cstdint>
 
+// A ship by its player and slot; {0, 0} is none.
+struct ShipSlot {
+    int Player = 0;
+    int Slot = 0;
+};
+
 class Occupancy {
   public:
-    // Forgets every count and counts the live ships of all four records, the
-    // stars and the holes where they stand now.
-    void Rebuild();
-    // The same in effect, cheaper: every live ship not counted where it stands
-    // now is added there. Counted afresh when a star or hole has moved (a new
-    // galaxy) or when so many ships were added that stale counts pile up.
-    void Refresh();
-    // Ship slot of the player has come to (x, y).
-    void AddShip(int player, int slot, int x, int y);
+    // The live ships of one player that a question asks about, in slot order:
+    // for (int k : occupancy.ShipsNear(...)). The records are read as the loop
+    // reaches each slot.
+    class Slots {
+        // The question: the player's slots First..Last that pass the plain
+        // scan's test. Every slot that may pass lies in First..Last.
+        struct Scan {
+            int Player = 1;
+            int First = 1;
+            int Last = 0;
+            // Ships within Reach of (X, Y); a reach below 0 asks for starbases.
+            int X = 0;
+            int Y = 0;
+            int Reach = -1;
+            bool Matches(int k) const;
+            // The lowest matching slot from k on, or Last + 1.
+            int NextFrom(int k) const;
+        };
 
-    // The player's ships counted on a square: how many, and the lowest and
-    // highest slot among them, so every slot that may stand there lies in
-    // First..Last (an empty range when none is counted).
-    struct Slots {
-        int Count = 0;
-        int First = 1;
-        int Last = 0;
+      public:
+        // Where every loop over the slots ends.
+        struct End {};
+        // Carries its own copy of the question, so that a loop keeps it at hand.
+        class Iterator {
+          public:
+            int operator*() const { return slot_; }
+            Iterator& operator++() {
+                slot_ = scan_.NextFrom(slot_ + 1);
+                return *this;
+            }
+            bool operator!=(End) const { return slot_ <= scan_.Last; }
+
+          private:
+            friend class Slots;
+            Iterator(const Scan& scan, int slot) : scan_(scan), slot_(slot) {}
+            Scan scan_;
+            int slot_;
+        };
+        Iterator begin() const { return {scan_, scan_.NextFrom(scan_.First)}; }
+        End end() const { return {}; }
+
+      private:
+        friend class Occupancy;
+        Scan scan_;
     };
-    Slots ShipsAt(int player, int x, int y) const;
-    // Ships of all four records and stars counted on the square.
-    int ShipsAndStarsAt(int x, int y) const;
-    // Stars counted on the square.
-    int StarsAt(int x, int y) const;
-    // Holes on the square (they never move in play, so this count is exact).
-    int HolesAt(int x, int y) const;
-    // The player's ships counted within reach of (x, y) on both axes, as
-    // ShipsAt for all those squares together.
+
+    // Brings the table up to the records. Before a run of questions, and
+    // again whenever the records may have been replaced (a game loaded from the
+    // options menu).
+    void Update();
+    // Ship slot of the player now stands on a square the table may not know.
+    void ShipMoved(int player, int slot);
+
+    // The first live ship after `after` in scan order (the four records in
+    // turn, slots ascending) standing on (x, y), the ship aside left out;
+    // {0, 0} when there is none.
+    ShipSlot ShipOn(int x, int y, ShipSlot after = {}, ShipSlot aside = {}) const;
+    // The lowest star from `from` on standing on (x, y), or 0.
+    int StarOn(int x, int y, int from = 1) const;
+    // The lowest hole from `from` on standing on (x, y), or 0.
+    int HoleOn(int x, int y, int from = 1) const;
+    // The player's live ships within reach of (x, y) on both axes.
     Slots ShipsNear(int player, int x, int y, int reach) const;
+    // The player's live starbases. No ship becomes a starbase between updates.
+    Slots StarBases(int player) const;
+    // The same, asked of the records alone: the plain scan of slots 1..100,
+    // for a question asked outside the resolution.
+    static Slots EveryStarBase(int player);
 
   private:
     // The galaxy is -60..60 on each axis; the table covers -64..63 and counts
@@ -56,15 +104,16 @@ class Occupancy {
     static constexpr int Side = 128;
     static constexpr int Outside = Side * Side;
 
-    // A count is current only when its stamp is the table's: a rebuild moves
-    // the stamp on instead of clearing every square.
+    // The slots of each player counted on a square, as a range: the lowest and
+    // highest slot counted there and how many, never narrowed until the next
+    // full count. A count is current only when its stamp is the table's: a
+    // full count moves the stamp on instead of clearing every square.
     struct Square {
         std::uint16_t Stamp = 0;
         // Counts stop at 255 rather than wrap: too high is harmless.
         std::uint8_t Stars = 0;
         std::uint8_t Holes = 0;
         std::array<std::uint8_t, MaxPlayers> Ships{};
-        // Widened by each ship added, never narrowed, as the counts.
         std::array<std::uint8_t, MaxPlayers> FirstSlot{};
         std::array<std::uint8_t, MaxPlayers> LastSlot{};
     };
@@ -72,7 +121,22 @@ class Occupancy {
     using Row = std::array<std::uint64_t, Side / 64>;
 
     static int IndexOf(int x, int y);
+    const Square* Current(int index) const;
     Square& Fresh(int index);
+    void AddShip(int player, int slot, int x, int y);
+    // The range of slots counted within reach of (x, y).
+    struct SlotRange {
+        int First;
+        int Last;
+    };
+    SlotRange CountedNear(int player, int x, int y, int reach) const;
+
+    // Debug builds ask the records as well: the table's answer must be the
+    // plain scan's. Release builds only pass the answer on.
+    static ShipSlot CheckedShipOn(ShipSlot found, int x, int y, ShipSlot after, ShipSlot aside);
+    static int CheckedStarOn(int found, int x, int y, int from);
+    static int CheckedHoleOn(int found, int x, int y, int from);
+    static Slots CheckedSlots(const Slots& slots);
 
     std::array<Square, Outside + 1> squares_{};
     std::uint16_t stamp_ = 0;
@@ -85,8 +149,8 @@ class Occupancy {
     std::array<std::array<Row, (Side >> BandShift)>, MaxPlayers> bands_{};
     std::array<bool, MaxPlayers> outside_{};
 
-    // Where each slot was last counted, and what was counted for the stars
-    // and holes; ships added since the last full count.
+    // Where each slot was last counted and where the stars and holes were; how
+    // many ships were added since the last full count, as stale counts pile up.
     struct Counted {
         bool Live = false;
         std::int16_t X = 0;
@@ -97,4 +161,149 @@ class Occupancy {
     std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
     int added_ = 0;
     bool built_ = false;
+    // The lowest and highest slot of each player holding a live starbase.
+    std::array<std::array<std::int16_t, 2>, MaxPlayers> bases_{};
 };
+
+// Inline, below: the loops of the rules ask these for every slot and square
+// they visit.
+inline int Occupancy::IndexOf(int x, int y) {
+    // Below 0 as unsigned is above Side.
+    const auto col = static_cast<unsigned>(x - Low);
+    const auto row = static_cast<unsigned>(y - Low);
+    if (col >= unsigned{Side} || row >= unsigned{Side}) {
+        return Outside;
+    }
+    return static_cast<int>(row * Side + col);
+}
+
+inline const Occupancy::Square* Occupancy::Current(int index) const {
+    const Square& square = squares_[static_cast<std::size_t>(index)];
+    return square.Stamp == stamp_ ? &square : nullptr;
+}
+
+inline ShipSlot Occupancy::ShipOn(int x, int y, ShipSlot after, ShipSlot aside) const {
+    ShipSlot found;
+    if (const Square* square = Current(IndexOf(x, y)); square != nullptr) {
+        for (int q = after.Player > 1 ? after.Player : 1; q <= MaxPlayers && found.Player == 0;
+             ++q) {
+            const auto i = static_cast<std::size_t>(q - 1);
+            const int from = q == after.Player ? after.Slot + 1 : 1;
+            const int last = square->Ships[i] > 0 ? square->LastSlot[i] : 0;
+            for (int k = from > square->FirstSlot[i] ? from : square->FirstSlot[i]; k <= last;
+                 ++k) {
+                const ShipRecord& ship = Game.Players[q].Ships[k];
+                if (ship.InUse && ship.LocX == x && ship.LocY == y &&
+                    !(q == aside.Player && k == aside.Slot)) {
+                    found = {q, k};
+                    break;
+                }
+            }
+        }
+    }
+    return CheckedShipOn(found, x, y, after, aside);
+}
+
+inline int Occupancy::StarOn(int x, int y, int from) const {
+    int found = 0;
+    if (const Square* square = Current(IndexOf(x, y)); square != nullptr && square->Stars > 0) {
+        for (int s = from > 1 ? from : 1; s <= MaxStars; ++s) {
+            if (Game.Stars[s].StarX == x && Game.Stars[s].StarY == y) {
+                found = s;
+                break;
+            }
+        }
+    }
+    return CheckedStarOn(found, x, y, from);
+}
+
+inline int Occupancy::HoleOn(int x, int y, int from) const {
+    int found = 0;
+    if (const Square* square = Current(IndexOf(x, y)); square != nullptr && square->Holes > 0) {
+        for (int h = from > 1 ? from : 1; h <= MaxHoles; ++h) {
+            if (Game.Holes[h].LocX == x && Game.Holes[h].LocY == y) {
+                found = h;
+                break;
+            }
+        }
+    }
+    return CheckedHoleOn(found, x, y, from);
+}
+
+inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {
+    Slots slots;
+    Slots::Scan& scan = slots.scan_;
+    scan.Player = player;
+    scan.X = x;
+    scan.Y = y;
+    scan.Reach = reach > 0 ? reach : 0;
+    const SlotRange counted = CountedNear(player, x, y, scan.Reach);
+    scan.First = counted.First;
+    scan.Last = counted.Last;
+    return CheckedSlots(slots);
+}
+
+inline Occupancy::Slots Occupancy::StarBases(int player) const {
+    Slots slots;
+    slots.scan_.Player = player;
+    slots.scan_.First = bases_[static_cast<std::size_t>(player - 1)][0];
+    slots.scan_.Last = bases_[static_cast<std::size_t>(player - 1)][1];
+    return CheckedSlots(slots);
+}
+
+inline Occupancy::Slots Occupancy::EveryStarBase(int player) {
+    Slots slots;
+    slots.scan_.Player = player;
+    slots.scan_.First = 1;
+    slots.scan_.Last = MaxShips;
+    return slots;
+}
+
+inline void Occupancy::ShipMoved(int player, int slot) {
+    const ShipRecord& ship = Game.Players[player].Ships[slot];
+    const Counted& c =
+        counted_[static_cast<std::size_t>(player - 1)][static_cast<std::size_t>(slot)];
+    if (ship.InUse && !(c.Live && c.X == ship.LocX && c.Y == ship.LocY)) {
+        AddShip(player, slot, ship.LocX, ship.LocY);
+    }
+}
+
+#ifdef NDEBUG
+inline ShipSlot Occupancy::CheckedShipOn(ShipSlot found, int, int, ShipSlot, ShipSlot) {
+    return found;
+}
+inline int Occupancy::CheckedStarOn(int found, int, int, int) {
+    return found;
+}
+inline int Occupancy::CheckedHoleOn(int found, int, int, int) {
+    return found;
+}
+inline Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
+    return slots;
+}
+#endif
+
+inline bool Occupancy::Slots::Scan::Matches(int k) const {
+    const ShipRecord& ship = Game.Players[Player].Ships[k];
+    if (!ship.InUse) {
+        return false;
+    }
+    if (Reach < 0) {
+        return ship.IsStarBase;
+    }
+    return WithinReach(ship.LocX, ship.LocY, X, Y, Reach);
+}
+
+inline int Occupancy::Slots::Scan::NextFrom(int k) const {
+    while (k <= Last && !Matches(k)) {
+        ++k;
+    }
+    return k <= Last ? k : Last + 1;
+}
+
+// The table of this thread's resolution (each simulated game has its own).
+// Each step brings it up to the records before it asks.
+extern constinit thread_local Occupancy ThisThreadsOccupancy;
+inline Occupancy& ResolutionOccupancy() {
+    return ThisThreadsOccupancy;
+}

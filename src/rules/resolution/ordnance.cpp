@@ -5,11 +5,11 @@
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/combat.h"
 #include "rules/resolution/movement.h"
+#include "rules/resolution/occupancy.h"
 #include "rules/resolution/records.h"
 #include "rules/ships/stats.h"
 
 #include <array>
-#include <cassert>
 #include <cstdlib>
 
 namespace {
@@ -192,30 +192,6 @@ void DefendAgainstTorpedo(OrdnanceRecord& torpedo, int mover, bool& combatHappen
     }
 }
 
-// The ships a torpedo blast can reach, listed in scan order when it goes off:
-// the blast destroys ships but moves and makes none, so every ship a ring
-// finds on its square is among them.
-struct BlastReach {
-    struct Entry {
-        int Player;
-        int Slot;
-    };
-    std::array<Entry, MaxPlayers * MaxShips> Entries; // the first Count are used
-    int Count = 0;
-};
-
-void ListShipsInReach(int x, int y, BlastReach& reach) {
-    reach.Count = 0;
-    for (int q = 1; q <= PlayersInPlay(); ++q) {
-        for (int k = 1; k <= MaxShips; ++k) {
-            const ShipRecord& ship = ShipOf(q, k);
-            if (ship.InUse && WithinReach(ship.LocX, ship.LocY, x, y, BlastRings)) {
-                reach.Entries[static_cast<std::size_t>(reach.Count++)] = {q, k};
-            }
-        }
-    }
-}
-
 // One ship on a blasted square: flash, sound, 3 to 5 damage (halved from ring 3 on).
 void TorpedoHit(int q, int k, int ring, int x, int y, int dx, int dy) {
     BattleView& view = CurrentBattleView();
@@ -231,41 +207,6 @@ void TorpedoHit(int q, int k, int ring, int x, int y, int dx, int dy) {
     view.HitFlash(flashX, flashY);
 }
 
-#ifndef NDEBUG
-// A live ship on the square that the blast did not list (debug builds check).
-bool BlastMissed(const BlastReach& reach, int x, int y) {
-    for (int q = 1; q <= PlayersInPlay(); ++q) {
-        for (int k = 1; k <= MaxShips; ++k) {
-            const ShipRecord& ship = ShipOf(q, k);
-            bool listed = false;
-            for (int n = 0; n < reach.Count; ++n) {
-                const BlastReach::Entry& e = reach.Entries[static_cast<std::size_t>(n)];
-                listed = listed || (e.Player == q && e.Slot == k);
-            }
-            if (ship.InUse && Same(ship.LocX, ship.LocY, x, y) && !listed) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-#endif
-
-// TorpedoHitAt over the listed ships only: the same ships in the same order.
-int TorpedoHitAmong(const BlastReach& reach, int ring, int x, int y, int dx, int dy) {
-    assert(!BlastMissed(reach, x + dx, y + dy));
-    int lastHit = 0;
-    for (int n = 0; n < reach.Count; ++n) {
-        const auto [q, k] = reach.Entries[static_cast<std::size_t>(n)];
-        const ShipRecord& ship = ShipOf(q, k);
-        if (ship.InUse && Same(ship.LocX, ship.LocY, x + dx, y + dy)) {
-            TorpedoHit(q, k, ring, x, y, dx, dy);
-            lastHit = k;
-        }
-    }
-    return lastHit;
-}
-
 // A torpedo at its target: its own square, then eight rays out to ring 3,
 // each stopped by the first ship it hits.
 void DetonateTorpedo(OrdnanceRecord& torpedo, bool& combatHappened) {
@@ -273,12 +214,13 @@ void DetonateTorpedo(OrdnanceRecord& torpedo, bool& combatHappened) {
     const int x = torpedo.LocX;
     const int y = torpedo.LocY;
     ShowExplosionAt(x, y, combatHappened);
-    BlastReach reach;
-    ListShipsInReach(x, y, reach);
-    TorpedoHitAmong(reach, 0, x, y, 0, 0);
+    // The rings ask which ships stand on each square.
+    Occupancy& occupancy = ResolutionOccupancy();
+    occupancy.Update();
+    TorpedoHitAt(0, x, y, 0, 0, occupancy);
     for (const auto& ray : Rays) {
         for (int ring = 1; ring <= BlastRings; ++ring) {
-            if (TorpedoHitAmong(reach, ring, x, y, ray[0] * ring, ray[1] * ring) != 0) {
+            if (TorpedoHitAt(ring, x, y, ray[0] * ring, ray[1] * ring, occupancy) != 0) {
                 break;
             }
         }
@@ -407,16 +349,13 @@ void ResolveOrdnance(bool& combatHappened) {
     }
 }
 
-int TorpedoHitAt(int ring, int x, int y, int dx, int dy) {
+int TorpedoHitAt(int ring, int x, int y, int dx, int dy, const Occupancy& occupancy) {
     int lastHit = 0;
-    for (int q = 1; q <= PlayersInPlay(); ++q) {
-        for (int k = 1; k <= MaxShips; ++k) {
-            const ShipRecord& ship = ShipOf(q, k);
-            if (ship.InUse && Same(ship.LocX, ship.LocY, x + dx, y + dy)) {
-                TorpedoHit(q, k, ring, x, y, dx, dy);
-                lastHit = k;
-            }
-        }
+    for (ShipSlot hit = occupancy.ShipOn(x + dx, y + dy);
+         hit.Player != 0 && hit.Player <= PlayersInPlay();
+         hit = occupancy.ShipOn(x + dx, y + dy, hit)) {
+        TorpedoHit(hit.Player, hit.Slot, ring, x, y, dx, dy);
+        lastHit = hit.Slot;
     }
     return lastHit;
 }

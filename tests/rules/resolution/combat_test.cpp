@@ -1,6 +1,7 @@
 #include "rules/core/random.h"
 #include "rules/resolution/combat.h"
 #include "rules/resolution/movement.h"
+#include "rules/resolution/occupancy.h"
 #include "rules/resolution/resolution_fixture.h"
 
 #include <algorithm>
@@ -16,9 +17,13 @@ using CombatTest = ResolutionTest;
 // Six targeters: every laser shot hits.
 constexpr const char* SureLaser = "LTTTTTT";
 
+// The gunfire of one ship, with the table of where ships stand made from the
+// records as a movement pass makes it.
 bool Fire(int player = 1, int slot = 1) {
+    static Occupancy occupancy; // large: kept off the stack
+    occupancy.Update();
     bool combat = false;
-    FireWeapons(player, slot, combat);
+    FireWeapons(player, slot, combat, occupancy);
     return combat;
 }
 

@@ -1,147 +1,202 @@
 #include "rules/resolution/occupancy.h"
 #include "rules/resolution/resolution_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-using OccupancyTest = ResolutionTest;
-
-// The counts may be too high but never too low: whatever a scan of the records
-// would find on a square must be counted there, its slot within the range.
-TEST_F(OccupancyTest, CountsEveryLiveShipAndStarWhereItStands) {
-    AddShip(1, 9, "", 5, 5);
-    AddShip(1, 30, "", 5, 5);
-    AddShip(4, 100, "", 5, 5); // a record not in play counts too
-    AddShip(2, 3, "", -60, 60).InUse = false;
-    PlaceStar(7, 5, 5, 0);
-    AddShip(3, 2, "", 200, -300); // off the map: only a damaged file puts it there
-    static Occupancy table;       // large: kept off the stack
-    table.Rebuild();
-    auto slots = [](Occupancy::Slots s) {
-        return std::to_string(s.Count) + " in " + std::to_string(s.First) + ".." +
-               std::to_string(s.Last);
-    };
-    EXPECT_EQ(slots(table.ShipsAt(1, 5, 5)), "2 in 9..30");
-    EXPECT_EQ(slots(table.ShipsAt(4, 5, 5)), "1 in 100..100");
-    EXPECT_EQ(table.ShipsAt(2, 5, 5).Count, 0);
-    EXPECT_EQ(table.StarsAt(5, 5), 1);
-    EXPECT_EQ(table.ShipsAt(2, -60, 60).Count, 0);
-    EXPECT_EQ(table.StarsAt(5, 6), 0);
-    EXPECT_EQ(slots(table.ShipsAt(3, 200, -300)), "1 in 2..2");
-    EXPECT_EQ(slots(table.ShipsAt(3, -100, 0)), "1 in 2..2"); // off the table: one shared count
-    const Occupancy::Slots none = table.ShipsAt(1, 0, 0);
-    EXPECT_GT(none.First, none.Last);
-
-    // A ship that moves is added where it ends; the square it left keeps it.
-    table.AddShip(1, 4, 5, 5);
-    table.AddShip(1, 9, 6, 5);
-    EXPECT_EQ(slots(table.ShipsAt(1, 5, 5)), "3 in 4..30");
-    EXPECT_EQ(slots(table.ShipsAt(1, 6, 5)), "1 in 9..9");
-
-    // Counted afresh: what is gone is forgotten.
-    Game.Players[1].Ships[9].InUse = false;
-    table.Rebuild();
-    EXPECT_EQ(slots(table.ShipsAt(1, 5, 5)), "1 in 30..30");
-    EXPECT_EQ(table.ShipsAt(1, 6, 5).Count, 0);
-}
-
-TEST_F(OccupancyTest, ManyShipsOnOneSquareStayCounted) {
-    static Occupancy table;
-    table.Rebuild();
-    for (int n = 0; n < 256; ++n) { // a byte that wrapped would read 0
-        table.AddShip(2, n % 100 + 1, 0, 0);
+// Every answer of the table must be the plain scan's: the slots it names, in
+// slot order, and nothing else.
+class OccupancyTest : public ResolutionTest {
+  protected:
+    static std::string List(const Occupancy::Slots& slots) {
+        std::string text;
+        for (int k : slots) {
+            text += (text.empty() ? "" : ",") + std::to_string(k);
+        }
+        return text;
     }
-    EXPECT_GT(table.ShipsAt(2, 0, 0).Count, 0);
-}
+    // All the ships on the square, as "player:slot", as the push-off walks them.
+    static std::string On(int x, int y, ShipSlot aside = {}) {
+        std::string text;
+        for (ShipSlot s = Table.ShipOn(x, y, {}, aside); s.Player != 0;
+             s = Table.ShipOn(x, y, s, aside)) {
+            text +=
+                (text.empty() ? "" : ",") + std::to_string(s.Player) + ":" + std::to_string(s.Slot);
+        }
+        return text;
+    }
+    static std::string Stars(int x, int y) {
+        std::string text;
+        for (int s = Table.StarOn(x, y); s != 0; s = Table.StarOn(x, y, s + 1)) {
+            text += (text.empty() ? "" : ",") + std::to_string(s);
+        }
+        return text;
+    }
 
-TEST_F(OccupancyTest, ShipsNearAPointAreSeenForThePlayersAskedAbout) {
-    AddShip(2, 1, "", 4, -4);
-    AddShip(3, 1, "", 10, 0);
-    AddShip(4, 1, "", 70, 0); // off the table, on the outside count
-    static Occupancy table;
-    table.Rebuild();
     struct Case {
-        int Player, X, Y, Reach;
-        bool Seen;
+        const char* What;
+        std::function<std::string()> Ask;
+        const char* Answer;
     };
-    const Case cases[] = {
-        {2, 0, 0, 4, true},   // at the corner of the window
-        {2, 0, 0, 3, false},  // one short
-        {1, 0, 0, 4, false},  // none of player 1's
-        {3, 0, 0, 4, false},  // player 3's is 10 away
-        {3, 6, 0, 4, true},   // at the edge
-        {3, 6, 8, 4, false},  // a band of rows further down
-        {4, 63, 0, 4, true},  // the window reaches off the table
-        {4, 59, 0, 4, false}, // it does not
-        {4, -62, 0, 4, true}, // off the other side: the outside count is shared
-        {2, 4, -4, 0, true},  // reach 0: the square itself
-        {2, 100, 100, 4, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(table.ShipsNear(c.Player, c.X, c.Y, c.Reach).Count > 0, c.Seen)
-            << "player " << c.Player << " near " << c.X << "," << c.Y << " reach " << c.Reach;
+    static void Expect(std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.Ask(), c.Answer) << c.What;
+        }
     }
 
-    // The slots in reach span every square of the window, and no more.
+    static Occupancy Table; // large: kept off the stack
+};
+
+Occupancy OccupancyTest::Table;
+
+TEST_F(OccupancyTest, AnswersAreThoseOfThePlainScanInSlotOrder) {
+    AddShip(1, 30, "", 5, 5);
+    AddShip(1, 9, "", 5, 5);
+    AddShip(4, 100, "", 5, 5); // a record not in play is asked about too
+    AddShip(2, 3, "", 5, 5).InUse = false;
+    AddShip(2, 1, "", 4, -4);
     AddShip(2, 40, "", 0, 2);
     AddShip(2, 60, "", -4, 4);
-    AddShip(2, 77, "", 9, 9);  // out of reach
-    AddShip(2, 90, "", -5, 0); // out of reach
-    table.Rebuild();
-    const Occupancy::Slots near = table.ShipsNear(2, 0, 0, 4);
-    EXPECT_EQ(near.Count, 3);
-    EXPECT_EQ(near.First, 1);
-    EXPECT_EQ(near.Last, 60);
+    AddShip(2, 77, "", 9, 9);
+    AddShip(2, 90, "", -5, 0);
+    AddShip(3, 2, "", 200, -300); // off the map: only a damaged file puts it there
+    AddShip(3, 7, "", 65, 0);
+    AddBase(2, 12, 30, 30);
+    AddBase(2, 5, -30, 30);
+    AddBase(2, 50, 5, 6).InUse = false;
+    AddBase(3, 1, 0, 0);
+    PlaceStar(7, 5, 5, 0);
+    PlaceStar(9, 5, 5, 0);
+    PlaceStar(10, 6, 5, 0);
+    Table.Update();
+    Expect({
+        // Player 2's slot 3 there is free; player 4 is not in play, yet asked about.
+        {"ships on a square", [] { return On(5, 5); }, "1:9,1:30,4:100"},
+        {"one of them aside",
+         [] {
+             return On(5, 5, {1, 30});
+         },
+         "1:9,4:100"},
+        {"after one",
+         [] {
+             return std::to_string(Table.ShipOn(5, 5, {1, 9}).Slot);
+         },
+         "30"},
+        {"after the last",
+         [] {
+             return std::to_string(Table.ShipOn(5, 5, {4, 100}).Player);
+         },
+         "0"},
+        {"an empty square", [] { return On(1, 1); }, ""},
+        {"off the map", [] { return On(200, -300); }, "3:2"},
+        {"off the map elsewhere", [] { return On(-100, 0); }, ""},
+        {"stars on a square", [] { return Stars(5, 5); }, "7,9"},
+        {"a star from a number on", [] { return std::to_string(Table.StarOn(5, 5, 8)); }, "9"},
+        {"no star", [] { return Stars(5, 6); }, ""},
+        {"within 4 of the centre", [] { return List(Table.ShipsNear(2, 0, 0, 4)); }, "1,40,60"},
+        {"one short of the corner", [] { return List(Table.ShipsNear(2, 0, 0, 3)); }, "40"},
+        {"reach 0: the square", [] { return List(Table.ShipsNear(2, 4, -4, 0)); }, "1"},
+        {"starbases are ships", [] { return List(Table.ShipsNear(2, 30, 27, 4)); }, "12"},
+        {"none of the player's", [] { return List(Table.ShipsNear(1, 0, 0, 4)); }, ""},
+        {"far from all", [] { return List(Table.ShipsNear(2, 100, 100, 4)); }, ""},
+        {"reaching off the map", [] { return List(Table.ShipsNear(3, 62, 0, 4)); }, "7"},
+        {"not reaching it", [] { return List(Table.ShipsNear(3, 59, 0, 4)); }, ""},
+        {"off the other side", [] { return List(Table.ShipsNear(3, -62, 0, 4)); }, ""},
+        {"starbases", [] { return List(Table.StarBases(2)); }, "5,12"},
+        {"one starbase", [] { return List(Table.StarBases(3)); }, "1"},
+        {"no starbase", [] { return List(Table.StarBases(1)); }, ""},
+    });
 }
 
-// A refresh trusts nothing about what happened since the last count: every
-// slot is compared with where it was counted.
-TEST_F(OccupancyTest, ARefreshCountsWhateverChangedInTheRecords) {
-    static Occupancy table;
-    AddShip(1, 5, "", 0, 0);
-    AddShip(2, 7, "", 10, 10);
-    PlaceStar(3, 20, 20, 0);
-    table.Rebuild();
+// What the table knew must never stand in for the records: ships that left a
+// square or were destroyed are not found there, ships that came are.
+TEST_F(OccupancyTest, AnswersFollowTheRecordsAsShipsMoveAndGo) {
+    ShipRecord& mover = AddShip(1, 5, "", 0, 0);
+    AddShip(1, 6, "", 0, 0);
+    ShipRecord& lost = AddShip(2, 7, "", 10, 10);
+    ShipRecord& base = AddBase(2, 3, 20, 20);
+    Table.Update();
 
-    Game.Players[1].Ships[5].LocX = 3; // moved behind the table's back
-    AddShip(3, 1, "", -7, 7);          // a new ship
-    Game.Players[2].Ships[7].InUse = false;
-    table.Refresh();
-    EXPECT_EQ(table.ShipsAt(1, 3, 0).Count, 1);
-    EXPECT_EQ(table.ShipsAt(3, -7, 7).Count, 1);
-    EXPECT_EQ(table.ShipsAt(1, 0, 0).Count, 1); // stale counts stay: they only cost a scan
-    EXPECT_EQ(table.ShipsAt(2, 10, 10).Count, 1);
+    mover.LocX = 3; // the moving ship says where it went
+    Table.ShipMoved(1, 5);
+    lost.InUse = false; // destroyed: nothing to say
+    base.InUse = false;
+    Expect({
+        {"where it went", [] { return On(3, 0); }, "1:5"},
+        {"where it was", [] { return On(0, 0); }, "1:6"},
+        {"near both", [] { return List(Table.ShipsNear(1, 1, 0, 2)); }, "5,6"},
+        {"destroyed", [] { return List(Table.ShipsNear(2, 10, 10, 4)); }, ""},
+        {"a starbase destroyed", [] { return List(Table.StarBases(2)); }, ""},
+    });
 
-    // A star that moved means another galaxy: everything is counted afresh.
+    // Anything else the records went through is caught up with by an update.
+    Game.Players[1].Ships[6].LocY = -8;
+    AddShip(3, 1, "", -7, 7);
+    AddBase(1, 100, 40, 40);
+    Table.Update();
+    Expect({
+        {"moved unannounced", [] { return On(0, -8); }, "1:6"},
+        {"not where it was", [] { return On(0, 0); }, ""},
+        {"a new ship", [] { return List(Table.ShipsNear(3, -5, 5, 2)); }, "1"},
+        {"a new starbase", [] { return List(Table.StarBases(1)); }, "100"},
+    });
+
+    // Another galaxy (a loaded game): its stars, and none of the old ones.
     PlaceStar(3, 21, 20, 0);
-    table.Refresh();
-    EXPECT_EQ(table.StarsAt(21, 20), 1);
-    EXPECT_EQ(table.StarsAt(20, 20), 0);
-    EXPECT_EQ(table.ShipsAt(1, 0, 0).Count, 0);
-    EXPECT_EQ(table.ShipsAt(2, 10, 10).Count, 0);
+    Table.Update();
+    EXPECT_EQ(Stars(21, 20), "3");
+    EXPECT_EQ(Stars(-54, 58), "");
 
-    // So many ships added that stale counts would pile up: counted afresh too.
-    for (int n = 0; n < 200; ++n) {
-        table.AddShip(4, 1, 50, 50);
+    // Many moves in a row (a pass of a crowded fleet) stay right.
+    for (int n = 0; n < 300; ++n) {
+        mover.LocX = static_cast<std::int16_t>(n % 40 - 20); // ends on -1
+        Table.ShipMoved(1, 5);
     }
-    table.Refresh();
-    EXPECT_EQ(table.ShipsAt(4, 50, 50).Count, 0);
-    EXPECT_EQ(table.ShipsAt(1, 3, 0).Count, 1);
+    EXPECT_EQ(On(-1, 0), "1:5");
+    EXPECT_EQ(On(19, 0), "");
+    Table.Update();
+    EXPECT_EQ(On(-1, 0), "1:5");
+    EXPECT_EQ(On(19, 0), "");
 }
 
-// A rebuild moves a stamp on instead of clearing the table; when the stamp
-// comes round again, old counts must not come back to life.
-TEST_F(OccupancyTest, CountsDoNotReturnWhenTheStampComesRound) {
-    static Occupancy table;
-    AddShip(1, 1, "", 7, 7);
-    table.Rebuild();
-    ASSERT_EQ(table.ShipsAt(1, 7, 7).Count, 1);
-    Game.Players[1].Ships[1].InUse = false;
+TEST_F(OccupancyTest, ManyShipsOnOneSquareAreAllFound) {
+    std::string all;
+    for (int k = 1; k <= MaxShips; ++k) {
+        AddBase(2, k, 0, 0); // starbases are never pushed apart
+        all += (all.empty() ? "" : ",") + std::to_string(k);
+    }
+    Table.Update();
+    EXPECT_EQ(List(Table.ShipsNear(2, 1, 1, 1)), all);
+    EXPECT_EQ(On(0, 0).size(), all.size() + 2 * MaxShips);
+    EXPECT_EQ(Table.ShipOn(0, 0, {2, 99}).Slot, 100);
+}
+
+// A ship going back and forth comes to the same square hundreds of times; a
+// count kept in a byte that wrapped round would say the square is empty.
+TEST_F(OccupancyTest, AShipBackOnASquareForTheHundredthTimeIsFoundThere) {
+    ShipRecord& ship = AddShip(1, 1, "", 0, 0);
+    Table.Update();
+    for (int n = 0; n < 510; ++n) { // 255 returns, ending on (0, 0)
+        ship.LocX = static_cast<std::int16_t>(n % 2 == 0 ? 1 : 0);
+        Table.ShipMoved(1, 1);
+    }
+    EXPECT_EQ(On(0, 0), "1:1");
+    EXPECT_EQ(On(1, 0), "");
+}
+
+// Many galaxies one after the other: what the first ones held never comes back.
+TEST_F(OccupancyTest, OldGalaxiesNeverComeBack) {
+    ShipRecord& ship = AddShip(1, 1, "", 7, 7);
+    Table.Update();
+    ASSERT_EQ(On(7, 7), "1:1");
+    ship.InUse = false;
     for (int n = 0; n < 70000; ++n) {
-        table.Rebuild();
-        ASSERT_EQ(table.ShipsAt(1, 7, 7).Count, 0) << "after " << n + 1 << " rebuilds";
+        PlaceStar(1, n % 2 == 0 ? 30 : 31, 0, 0);
+        Table.Update();
+        ASSERT_EQ(On(7, 7), "") << "after " << n + 1 << " galaxies";
     }
 }
 
