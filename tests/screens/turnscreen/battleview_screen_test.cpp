@@ -9,6 +9,7 @@
 #include "rules/galaxy/generation.h"
 #include "rules/resolution/combat.h"
 #include "rules/resolution/hazards.h"
+#include "rules/resolution/occupancy.h"
 #include "turnscreen_fixture.h"
 
 #include <set>
@@ -72,7 +73,9 @@ TEST_F(ScreenFightTest, AShotIsDrawnOnTheZoomedMapAndLeavesNoTrace) {
     WatchedView view;
     ScopedBattleView installed(view);
     bool combat = false;
-    FireWeapons(1, 1, combat);
+    Occupancy& occupancy = ResolutionOccupancy();
+    occupancy.Update();
+    FireWeapons(1, 1, combat, occupancy);
     ASSERT_TRUE(combat);
     ASSERT_FALSE(view.AfterMark.empty());
 
@@ -112,7 +115,9 @@ TEST_F(ScreenFightTest, HitFlashAndBombBlastAreXorPicturesAtTheirSquares) {
     WatchedView view;
     ScopedBattleView installed(view);
     bool combat = false;
-    FireWeapons(1, 1, combat);
+    Occupancy& occupancy = ResolutionOccupancy();
+    occupancy.Update();
+    FireWeapons(1, 1, combat, occupancy);
     ASSERT_FALSE(view.AtHit.empty());
     ASSERT_FALSE(view.AtBlast.empty());
     // The hit picture's box at (171 + 14, 173 + 14), the blast's at (164 + 14, 164 + 14).
