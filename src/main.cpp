@@ -28,6 +28,8 @@ Playing:
   --scale N         window scale factor (default: the largest that fits the screen)
   --fullscreen      start in desktop fullscreen (Alt+Enter or F11 switch it)
   --nosound         no speaker sound (F2 also switches sound during play)
+  --renderer KIND   how the window is drawn: auto (default), software or accelerated
+  --verbose         say how the window is drawn
   --data DIR        look for the data files in DIR first
   --savedir DIR     keep saved games in DIR
                     (default: $XDG_DATA_HOME/vargolex, normally ~/.local/share/vargolex)
@@ -49,6 +51,8 @@ struct Options {
     bool Fullscreen = false;
     bool NoSound = false;
     bool TestCard = false;
+    bool Verbose = false;
+    RendererChoice Renderer = RendererChoice::Auto;
     std::optional<std::string> Inspect;
 };
 
@@ -129,6 +133,17 @@ int main(int argc, char** argv) {
             options.Fullscreen = true;
         } else if (arg == "--nosound") {
             options.NoSound = true;
+        } else if (arg == "--verbose") {
+            options.Verbose = true;
+        } else if (arg == "--renderer") {
+            // The window's own options are read where the window is made.
+            std::vector<std::string> one{arg, value("a kind").value_or("")};
+            SdlOptions parsed;
+            std::string error;
+            if (!ParseSdlOptions(one, parsed, error)) {
+                return BadOption(error);
+            }
+            options.Renderer = parsed.Renderer;
         } else if (arg == "--data") {
             auto v = value("a folder");
             if (!v) {
@@ -162,6 +177,8 @@ int main(int argc, char** argv) {
     sdl.Scale = options.Scale.value_or(0);
     sdl.NoSound = options.NoSound;
     sdl.Fullscreen = options.Fullscreen;
+    sdl.Renderer = options.Renderer;
+    sdl.Verbose = options.Verbose;
     std::unique_ptr<Machine> machine;
     auto openMachine = [&](std::string& error) {
         machine = CreateSdlMachine(sdl, error);

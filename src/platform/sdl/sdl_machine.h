@@ -8,10 +8,16 @@
 #include <string>
 #include <vector>
 
+// How the window is drawn: auto measures what the accelerated renderer is
+// and takes the window surface where it is a software one.
+enum class RendererChoice { Auto, Software, Accelerated };
+
 struct SdlOptions {
     int Scale = 0;        // window size as a multiple of 640x480; 0: fit the desktop
     bool NoSound = false; // no audio device at all
     bool Fullscreen = false;
+    RendererChoice Renderer = RendererChoice::Auto;
+    bool Verbose = false; // says how the window is drawn, on standard error
     // Where F12 writes its numbered screenshots (empty: the current folder).
     std::filesystem::path ScreenshotFolder;
 };
@@ -21,6 +27,7 @@ struct SdlOptions {
 // mode. Install it with SetMachine.
 std::unique_ptr<Machine> CreateSdlMachine(const SdlOptions& options, std::string& error);
 
-// Takes --scale N, --nosound and --fullscreen out of the arguments, leaving
+// Takes --scale N, --nosound, --fullscreen, --renderer auto|software|accelerated
+// and --verbose out of the arguments, leaving
 // the rest; false with a message for a bad value (options unchanged).
 bool ParseSdlOptions(std::vector<std::string>& arguments, SdlOptions& options, std::string& error);
