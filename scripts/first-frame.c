@@ -70,14 +70,16 @@ int main(int argc, char** argv) {
         const Window w = FindWindow(d, DefaultRootWindow(d));
         XWindowAttributes a;
         if (w != 0 && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
-            XImage* image =
-                XGetImage(d, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+            /* Every eighth row, one row a request: a whole window of a
+             * large scale takes longer to fetch than the frame takes to come. */
             int lit = 0;
-            if (image != NULL) {
-                for (int y = 0; y < a.height && !lit; y += 2) {
-                    for (int x = 0; x < a.width && !lit; x += 2) {
-                        lit = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
-                    }
+            for (int y = 0; y < a.height && !lit; y += 8) {
+                XImage* image = XGetImage(d, w, 0, y, (unsigned)a.width, 1, AllPlanes, ZPixmap);
+                if (image == NULL) {
+                    break;
+                }
+                for (int x = 0; x < a.width && !lit; ++x) {
+                    lit = (XGetPixel(image, x, 0) & 0xFFFFFF) != 0;
                 }
                 XDestroyImage(image);
             }

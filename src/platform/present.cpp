@@ -21,8 +21,9 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     const std::uint32_t evenB = b & 0x00FF00FFu;
     const std::uint32_t oddA = (a >> 8) & 0x00FF00FFu;
     const std::uint32_t oddB = (b >> 8) & 0x00FF00FFu;
-    const std::uint32_t even = ((evenA * keep + evenB * weight) >> 8) & 0x00FF00FFu;
-    const std::uint32_t odd = ((oddA * keep + oddB * weight) >> 8) & 0x00FF00FFu;
+    // Rounded to nearest, as texture filtering does.
+    const std::uint32_t even = ((evenA * keep + evenB * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t odd = ((oddA * keep + oddB * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
     return even | odd << 8;
 }
 
@@ -33,17 +34,39 @@ void FrameChanges::TakeTile(const std::uint8_t* frame, int tx, int ty) {
     const int y0 = ty * Tile;
     const int w = std::min(Tile, width_ - x0);
     const int h = std::min(Tile, height_ - y0);
-    std::array<std::uint64_t, 4> used{};
     for (int y = y0; y < y0 + h; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                static_cast<std::size_t>(x0);
         std::memcpy(shown_.data() + at, frame + at, static_cast<std::size_t>(w));
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t c = frame[at + static_cast<std::size_t>(x)];
-            used[c >> 6] |= std::uint64_t{1} << (c & 63);
-        }
     }
-    tileColours_[static_cast<std::size_t>(ty * tilesX_ + tx)] = used;
+    // Its colours are found when a colour changes, not at every drawing.
+    coloursKnown_[static_cast<std::size_t>(ty * tilesX_ + tx)] = 0;
+}
+
+const std::array<std::uint64_t, 4>& FrameChanges::TileColours(int tx, int ty) {
+    const auto t = static_cast<std::size_t>(ty * tilesX_ + tx);
+    if (coloursKnown_[t] == 0) {
+        const int x0 = tx * Tile;
+        const int y0 = ty * Tile;
+        const int w = std::min(Tile, width_ - x0);
+        const int h = std::min(Tile, height_ - y0);
+        std::array<std::uint8_t, 256> seen{};
+        for (int y = y0; y < y0 + h; ++y) {
+            const std::uint8_t* row =
+                shown_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                static_cast<std::size_t>(x0);
+            for (int x = 0; x < w; ++x) {
+                seen[row[x]] = 1;
+            }
+        }
+        std::array<std::uint64_t, 4> used{};
+        for (std::size_t c = 0; c < 256; ++c) {
+            used[c >> 6] |= std::uint64_t{seen[c]} << (c & 63);
+        }
+        tileColours_[t] = used;
+        coloursKnown_[t] = 1;
+    }
+    return tileColours_[t];
 }
 
 void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) {
@@ -68,6 +91,7 @@ void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) 
         tilesY_ = (h + Tile - 1) / Tile;
         shown_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         tileColours_.assign(tiles, {});
+        coloursKnown_.assign(tiles, 0);
         for (int ty = 0; ty < tilesY_; ++ty) {
             for (int tx = 0; tx < tilesX_; ++tx) {
                 TakeTile(frame, tx, ty);
@@ -113,7 +137,7 @@ void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) 
             const auto t = static_cast<std::size_t>(ty * tilesX_ + tx);
             if (dirty_[t] != 0) {
                 TakeTile(frame, tx, ty);
-            } else if (anyColour && SharesColour(tileColours_[t], changedColours)) {
+            } else if (anyColour && SharesColour(TileColours(tx, ty), changedColours)) {
                 dirty_[t] = 1;
             }
         }
@@ -194,14 +218,16 @@ AxisMap StretchedAxis(int frame, int n) {
         return NearestAxis(frame, n);
     }
     // Linear filtering of the whole-multiple picture: output pixel i samples
-    // it at (i + 0.5) * big / n - 0.5, in 1/256ths.
+    // it at (i + 0.5) * big / n - 0.5, in 1/256ths rounded to nearest (as
+    // texture filtering rounds it).
     const std::int64_t big = std::int64_t{frame} * k;
     AxisMap map;
     map.Source.resize(static_cast<std::size_t>(n));
     map.Next.resize(static_cast<std::size_t>(n));
     map.Weight.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const std::int64_t s = std::max<std::int64_t>(0, (2 * i + 1) * big * 128 / n - 128);
+        const std::int64_t s =
+            std::max<std::int64_t>(0, ((2 * i + 1) * big * 256 + n) / (2 * n) - 128);
         const std::int64_t a = std::min(s >> 8, big - 1);
         const std::int64_t b = std::min(a + 1, big - 1);
         const auto at = static_cast<std::size_t>(i);

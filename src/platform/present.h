@@ -36,6 +36,7 @@ class FrameChanges {
 
   private:
     void TakeTile(const std::uint8_t* frame, int tx, int ty);
+    const std::array<std::uint64_t, 4>& TileColours(int tx, int ty);
 
     bool valid_ = false;
     int width_ = 0;
@@ -46,6 +47,7 @@ class FrameChanges {
     std::array<std::uint32_t, 256> colours_{};
     // For each tile, the colour indices its pixels use (a bit each).
     std::vector<std::array<std::uint64_t, 4>> tileColours_;
+    std::vector<std::uint8_t> coloursKnown_;
     std::vector<std::uint8_t> dirty_;
 };
 
