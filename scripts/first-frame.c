@@ -1,6 +1,7 @@
 /* Starts a program and reports, on standard output, its process id and how
- * many milliseconds after the start its window "Vargolex III" first showed a
- * pixel that is not black (as the X server has it). The program goes on
+ * many milliseconds after the start its window "Vargolex III" first showed
+ * something of its own: a pixel that differs from the root window's (Xvfb's
+ * patterned background, taken before the start). The program goes on
  * running; used by measure-window.sh. Build: cc first-frame.c -lX11 */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
@@ -58,6 +59,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(Ignore);
+    const Window rootWindow = DefaultRootWindow(d);
+    XWindowAttributes r;
+    XGetWindowAttributes(d, rootWindow, &r);
+    XImage* root =
+        XGetImage(d, rootWindow, 0, 0, (unsigned)r.width, (unsigned)r.height, AllPlanes, ZPixmap);
+    if (root == NULL) {
+        return 1;
+    }
     const double start = NowMs();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -73,13 +82,20 @@ int main(int argc, char** argv) {
             /* Every eighth row, one row a request: a whole window of a
              * large scale takes longer to fetch than the frame takes to come. */
             int lit = 0;
+            int left = 0, top = 0;
+            Window child;
+            XTranslateCoordinates(d, w, rootWindow, 0, 0, &left, &top, &child);
             for (int y = 0; y < a.height && !lit; y += 8) {
                 XImage* image = XGetImage(d, w, 0, y, (unsigned)a.width, 1, AllPlanes, ZPixmap);
                 if (image == NULL) {
                     break;
                 }
                 for (int x = 0; x < a.width && !lit; ++x) {
-                    lit = (XGetPixel(image, x, 0) & 0xFFFFFF) != 0;
+                    const int rx = left + x, ry = top + y;
+                    if (rx >= 0 && ry >= 0 && rx < r.width && ry < r.height) {
+                        lit = (XGetPixel(image, x, 0) & 0xFFFFFF) !=
+                              (XGetPixel(root, rx, ry) & 0xFFFFFF);
+                    }
                 }
                 XDestroyImage(image);
             }

@@ -37,9 +37,10 @@ trap cleanup EXIT
 
 cc -O2 -o "$work/first-frame" "$here/first-frame.c" -lX11
 
-# A screen large enough for a window at scale 3.
+# A screen large enough for a window at scale 3; -retro: a patterned root,
+# so that the first frame shows even when it is black.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp -retro 2>/dev/null &
 server=$!
 exec 3>&-
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int Tile = PresentTileSize;
+static_assert(Tile == 8, "a tile's row is compared as one 64-bit word");
 
 bool SharesColour(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b) {
     return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) != 0;
@@ -50,18 +51,14 @@ const std::array<std::uint64_t, 4>& FrameChanges::TileColours(int tx, int ty) {
         const int y0 = ty * Tile;
         const int w = std::min(Tile, width_ - x0);
         const int h = std::min(Tile, height_ - y0);
-        std::array<std::uint8_t, 256> seen{};
+        std::array<std::uint64_t, 4> used{};
         for (int y = y0; y < y0 + h; ++y) {
             const std::uint8_t* row =
                 shown_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                 static_cast<std::size_t>(x0);
             for (int x = 0; x < w; ++x) {
-                seen[row[x]] = 1;
+                used[row[x] >> 6] |= std::uint64_t{1} << (row[x] & 63);
             }
-        }
-        std::array<std::uint64_t, 4> used{};
-        for (std::size_t c = 0; c < 256; ++c) {
-            used[c >> 6] |= std::uint64_t{seen[c]} << (c & 63);
         }
         tileColours_[t] = used;
         coloursKnown_[t] = 1;
@@ -125,10 +122,18 @@ void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) 
         std::uint8_t* marks = dirty_.data() + static_cast<std::size_t>((y / Tile) * tilesX_);
         for (int tx = 0; tx < tilesX_; ++tx) {
             const int x0 = tx * Tile;
-            if (marks[tx] == 0 &&
-                std::memcmp(row + x0, old + x0, static_cast<std::size_t>(std::min(Tile, w - x0))) !=
-                    0) {
-                marks[tx] = 1;
+            if (marks[tx] != 0) {
+                continue;
+            }
+            if (x0 + Tile <= w) {
+                std::uint64_t now = 0;
+                std::uint64_t then = 0;
+                std::memcpy(&now, row + x0, sizeof now);
+                std::memcpy(&then, old + x0, sizeof then);
+                marks[tx] = now != then ? 1 : 0;
+            } else {
+                marks[tx] =
+                    std::memcmp(row + x0, old + x0, static_cast<std::size_t>(w - x0)) != 0 ? 1 : 0;
             }
         }
     }

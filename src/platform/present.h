@@ -21,7 +21,7 @@ struct PixelRect {
 
 // The screen is looked at in tiles: a changed pixel costs its tile, and a
 // changed colour costs the tiles that hold it.
-constexpr int PresentTileSize = 16;
+constexpr int PresentTileSize = 8;
 
 class FrameChanges {
   public:

@@ -221,9 +221,16 @@ class SdlMachine : public Machine {
     std::int64_t NowMicros() override { return Speaker::Now() - start_; }
 
     void Pump() override {
-        lastPump_ = NowMicros();
-        pumpTick_ = TickOf(lastPump_);
-        SDL_PumpEvents();
+        // Asking the display for news is a system call or more; a loop that
+        // polls the keyboard on every step (the movement step) asks at most
+        // every few milliseconds, far below what anyone could see or feel.
+        // Waits ask anyway: SDL_WaitEventTimeout takes the news in itself.
+        const std::int64_t now = NowMicros();
+        if (now - lastPump_ >= PumpIntervalMicros || now < lastPump_) {
+            lastPump_ = now;
+            pumpTick_ = TickOf(now);
+            SDL_PumpEvents();
+        }
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             // The game reads the buttons' state, not their events: a press and
@@ -907,7 +914,8 @@ class SdlMachine : public Machine {
     std::int64_t lastPresent_ = -1'000'000;
     std::int64_t refreshMicros_ = 16'667;
     std::int64_t lastPoll_ = 0;
-    std::int64_t lastPump_ = 0;
+    static constexpr std::int64_t PumpIntervalMicros = 4000;
+    std::int64_t lastPump_ = -PumpIntervalMicros;
     std::uint32_t pumpTick_ = 0xFFFFFFFFu;
     // What was shown, and the parts of this present.
     FrameChanges changes_;
