@@ -3,7 +3,8 @@
 # compares what the window shows, pixel for pixel (the screenshots of F12 come
 # from screen memory; this is the window itself): the title after it has
 # settled, the setup page, and the test card, at each scale given.
-# Usage: scripts/compare-window.sh BEFORE AFTER [SCALE...]
+# Usage: [AFTER_ARGS="--renderer accelerated"] [SCREENS="card setup title"]
+#        scripts/compare-window.sh BEFORE AFTER [SCALE...]
 set -euo pipefail
 [[ $# -ge 2 ]] || { echo "usage: $0 BEFORE AFTER [SCALE...]" >&2; exit 2; }
 before=$1 after=$2
@@ -29,7 +30,10 @@ export SDL_AUDIODRIVER=dummy
 
 # shot BINARY SCREEN SCALE OUT
 shot() {
-    (cd "$work" && exec "$1" --scale "$3" $([[ $2 == card ]] && echo --testcard) >/dev/null 2>&1) &
+    local extra=
+    [[ $1 == "$after" ]] && extra=${AFTER_ARGS:-}
+    # shellcheck disable=SC2086
+    (cd "$work" && exec "$1" --scale "$3" $([[ $2 == card ]] && echo --testcard) $extra >/dev/null 2>&1) &
     game=$!
     local window
     window=$(xdotool search --sync --onlyvisible --name "Vargolex III" | head -1)
