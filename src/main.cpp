@@ -24,6 +24,8 @@ struct Options {
     std::optional<std::string> DataDirectory;
     std::optional<std::string> SaveDirectory;
     bool TestCard = false;
+    bool Verbose = false;
+    RendererChoice Renderer = RendererChoice::Auto;
     std::optional<std::string> Inspect;
     std::optional<std::vector<std::string>> Simulate; // the words after --simulate
 };

@@ -334,12 +334,12 @@ std::uint32_t Machine::TickCount() {
 }
 
 void Machine::Delay(int ms) {
-    Pump();
+    PumpForDelay();
     if (ms > 0) {
         Sleep(std::int64_t{ms} * 1000);
     }
     NotePollResult(true);
-    Pump();
+    PumpForDelay();
 }
 
 void Machine::WaitNextTick(bool stopOnKey) {

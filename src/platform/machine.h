@@ -120,6 +120,10 @@ class Machine {
     virtual void WaitForInput() = 0;
     // Sleeps for the given time (a real or a virtual sleep).
     virtual void Sleep(std::int64_t micros) = 0;
+    // Delay's look at the input, before and after its sleep. A backend whose
+    // polls cost something takes the input at most once per clock tick here,
+    // so that a loop of 1 ms delays costs no more than the tick it waits for.
+    virtual void PumpForDelay() { Pump(); }
     // The backend's part of a mode change: open or resize the window, etc.
     virtual bool OpenVideo(VideoMode mode, std::string& error) = 0;
     // The cursor was shown, hidden or moved by the game.

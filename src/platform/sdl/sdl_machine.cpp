@@ -2,6 +2,7 @@
 // speaker as a square wave, screenshots.
 #include "platform/sdl/sdl_machine.h"
 
+#include "platform/present.h"
 #include "platform/screenshot.h"
 #include "platform/speaker.h"
 
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -160,6 +163,9 @@ class SdlMachine : public Machine {
     bool Start(std::string& error) {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The window surface is our own pixels, shown as they are: SDL must
+        // not put a renderer of its own behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the display: ") + SDL_GetError();
             return false;
@@ -215,7 +221,16 @@ class SdlMachine : public Machine {
     std::int64_t NowMicros() override { return Speaker::Now() - start_; }
 
     void Pump() override {
-        SDL_PumpEvents();
+        // Asking the display for news is a system call or more; a loop that
+        // polls the keyboard on every step (the movement step) asks at most
+        // every few milliseconds, far below what anyone could see or feel.
+        // Waits ask anyway: SDL_WaitEventTimeout takes the news in itself.
+        const std::int64_t now = NowMicros();
+        if (now - lastPump_ >= PumpIntervalMicros || now < lastPump_) {
+            lastPump_ = now;
+            pumpTick_ = TickOf(now);
+            SDL_PumpEvents();
+        }
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             // The game reads the buttons' state, not their events: a press and
@@ -267,6 +282,11 @@ class SdlMachine : public Machine {
 
     void Sleep(std::int64_t micros) override {
         const std::int64_t deadline = NowMicros() + micros;
+        if (micros <= 2000) {
+            // A short delay (the sounds' pacing): Delay has looked at the input.
+            std::this_thread::sleep_for(std::chrono::microseconds(micros));
+            return;
+        }
         for (;;) {
             Pump();
             const std::int64_t left = deadline - NowMicros();
@@ -287,6 +307,19 @@ class SdlMachine : public Machine {
         }
     }
 
+    void PumpForDelay() override {
+        // Input once per clock tick, or once per refresh while the cursor
+        // shows (it follows the mouse at the display's pace); in between only
+        // a due present.
+        const std::int64_t now = NowMicros();
+        if (TickOf(now) != pumpTick_ ||
+            (MouseCursorVisible() && now >= lastPump_ + refreshMicros_)) {
+            Pump();
+        } else if (NeedsPresent() && now >= lastPresent_ + refreshMicros_) {
+            Present();
+        }
+    }
+
     bool OpenVideo(VideoMode mode, std::string& error) override {
         if (mode == VideoMode::Text) {
             if (window_ != nullptr) {
@@ -300,21 +333,25 @@ class SdlMachine : public Machine {
         }
         const int w = mode == VideoMode::Ega640x480 ? 640 : 320;
         const int h = mode == VideoMode::Ega640x480 ? 480 : 200;
-        if (texture_ != nullptr) {
-            SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr) {
+            if (texture_ != nullptr) {
+                SDL_DestroyTexture(texture_);
+            }
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (texture_ == nullptr) {
+                error = std::string("cannot set the video mode: ") + SDL_GetError();
+                return false;
+            }
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            if (stretch_ != nullptr) {
+                SDL_DestroyTexture(stretch_);
+                stretch_ = nullptr;
+            }
         }
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (texture_ == nullptr) {
-            error = std::string("cannot set the video mode: ") + SDL_GetError();
-            return false;
-        }
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         textureMode_ = mode;
-        if (stretch_ != nullptr) {
-            SDL_DestroyTexture(stretch_);
-            stretch_ = nullptr;
-        }
+        rgb_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        Relayout();
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         SDL_StartTextInput();
@@ -331,7 +368,7 @@ class SdlMachine : public Machine {
         const SDL_Rect dst = Destination();
         int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
         SDL_GetWindowSize(window_, &windowW, &windowH);
-        SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+        OutputSize(outputW, outputH);
         if (outputW <= 0 || outputH <= 0 || dst.w <= 0 || dst.h <= 0) {
             return;
         }
@@ -390,15 +427,24 @@ class SdlMachine : public Machine {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer_ == nullptr) {
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        std::string how;
+        if (!ChooseAccelerated(how)) {
+            // The window surface: our own scaling, and only what changed is
+            // sent. Where it is not 32 bits a pixel, SDL's software renderer.
+            SDL_Surface* surface = SDL_GetWindowSurface(window_);
+            if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                how = "SDL's software renderer";
+            }
         }
-        if (renderer_ == nullptr) {
+        if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             SDL_DestroyWindow(window_);
             window_ = nullptr;
             return false;
+        }
+        if (options_.Verbose) {
+            PortNote("vargolex: drawing the window through " + how);
         }
         SDL_DisplayMode display{};
         if (SDL_GetWindowDisplayMode(window_, &display) == 0 && display.refresh_rate > 0) {
@@ -407,11 +453,106 @@ class SdlMachine : public Machine {
         return true;
     }
 
+    // The accelerated renderer where it is asked for, or where auto finds
+    // one that is not software: a software OpenGL (Mesa's llvmpipe) costs far
+    // more than the window surface and loads a hundred megabytes of code.
+    // How the window is drawn, in words, goes to how.
+    bool ChooseAccelerated(std::string& how) {
+        const std::string surface = "the window surface";
+        if (options_.Renderer == RendererChoice::Software) {
+            how = surface + " (as asked)";
+            return false;
+        }
+        if (options_.Renderer == RendererChoice::Auto && !GraphicsDeviceFound()) {
+            how = surface + " (no graphics device for an accelerated renderer)";
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_ == nullptr) {
+            how = surface + " (no accelerated renderer: " + SDL_GetError() + ")";
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        std::string name = info.name != nullptr ? info.name : "?";
+        if (std::strncmp(name.c_str(), "opengl", 6) == 0) {
+            using GetString = const unsigned char* (*)(unsigned int);
+            constexpr unsigned int GlRenderer = 0x1F01;
+            const auto getString =
+                reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            const unsigned char* gl = getString != nullptr ? getString(GlRenderer) : nullptr;
+            if (gl != nullptr) {
+                name += " on " + std::string(reinterpret_cast<const char*>(gl));
+            }
+        }
+        const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || IsSoftwareGl(name);
+        if (software && options_.Renderer == RendererChoice::Auto) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            how = surface + " (the accelerated renderer is " + name + ", a software one)";
+            return false;
+        }
+        how = "the accelerated renderer " + name;
+        return true;
+    }
+
+    static bool IsSoftwareGl(const std::string& name) {
+        for (const char* soft :
+             {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "lavapipe"}) {
+            if (name.find(soft) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether this computer has a device an accelerated renderer could use:
+    // without one, OpenGL would be a software one, not worth loading to find out.
+    static bool GraphicsDeviceFound() {
+#ifdef __linux__
+        if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+            forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0) {
+            return false;
+        }
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+            if (entry.path().filename().string().rfind("renderD", 0) == 0) {
+                return true;
+            }
+        }
+        return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+        return true;
+#endif
+    }
+
+    void OutputSize(int& w, int& h) const {
+        w = h = 0;
+        if (renderer_ != nullptr) {
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+        } else if (window_ != nullptr) {
+            SDL_GetWindowSizeInPixels(window_, &w, &h);
+        }
+    }
+
+    // The next present draws everything again (a new size, a new mode, the
+    // window shown again).
+    void Relayout() {
+        relayout_ = true;
+        changes_.Invalidate();
+        cursorShown_ = PixelRect{};
+        MarkFrameChanged();
+    }
+
+    static std::uint32_t TickOf(std::int64_t micros) {
+        return static_cast<std::uint32_t>(micros * 1193182 / (std::int64_t{65536} * 1'000'000));
+    }
+
     // Where the picture goes in the renderer's output: the largest whole
     // multiple that fits, centred with black borders; 320x200 shown at 4:3.
     SDL_Rect Destination() const {
         int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        OutputSize(outW, outH);
         const bool vga = textureMode_ == VideoMode::Vga320x200;
         const int baseW = vga ? 320 : 640;
         const int baseH = vga ? 240 : 480;
@@ -433,45 +574,157 @@ class SdlMachine : public Machine {
         return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
     }
 
-    void DrawCursor(std::uint32_t* rgb, int pitch) const {
-        if (!MouseCursorVisible()) {
-            return;
-        }
+    // The cursor's rectangle on the screen (empty when it is hidden).
+    PixelRect CursorRect() const {
         const int w = FrameWidth();
         const int h = FrameHeight();
+        if (!MouseCursorVisible() || w <= 0) {
+            return PixelRect{};
+        }
         // The driver's positions are 640x480 in either mode.
         const int cx = MouseX() * w / 640;
         const int cy = MouseY() * h / 480;
-        for (int row = 0; row < CursorHeight; ++row) {
-            for (int col = 0; col < CursorWidth; ++col) {
-                const char c = CursorArt[static_cast<std::size_t>(row)][col];
-                const int x = cx + col;
-                const int y = cy + row;
-                if (c == '.' || x >= w || y >= h) {
-                    continue;
+        const int cw = std::min(CursorWidth, w - cx);
+        const int ch = std::min(CursorHeight, h - cy);
+        return cw > 0 && ch > 0 ? PixelRect{cx, cy, cw, ch} : PixelRect{};
+    }
+
+    // The cursor over the converted picture, inside r only.
+    void DrawCursorIn(const PixelRect& r, std::uint32_t white, std::uint32_t black) {
+        const PixelRect c = CursorRect();
+        const int x0 = std::max(c.X, r.X);
+        const int y0 = std::max(c.Y, r.Y);
+        const int x1 = std::min(c.X + c.W, r.X + r.W);
+        const int y1 = std::min(c.Y + c.H, r.Y + r.H);
+        const int w = FrameWidth();
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const char p = CursorArt[static_cast<std::size_t>(y - c.Y)][x - c.X];
+                if (p != '.') {
+                    rgb_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                         static_cast<std::size_t>(x)] = p == 'W' ? white : black;
                 }
-                rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
-                    static_cast<std::size_t>(x)] = c == 'W' ? 0xFFFFFFu : 0x000000u;
             }
         }
     }
 
+    // Shows what changed since the last present: the screen's changed tiles
+    // and the cursor's old and new places are converted, sent and (in the
+    // window surface) scaled; nothing else is touched.
     void Present() {
+        const bool frameNews = FrameChanged();
         ClearFrameChanged();
         ClearCursorNews();
         lastPresent_ = NowMicros();
-        if (texture_ == nullptr || renderer_ == nullptr) {
+        const int w = FrameWidth();
+        const int h = FrameHeight();
+        if (window_ == nullptr || w <= 0 ||
+            rgb_.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
             return;
         }
-        void* pixels = nullptr;
-        int pitchBytes = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0) {
+        SDL_Surface* surface = nullptr;
+        if (renderer_ == nullptr) {
+            surface = SDL_GetWindowSurface(window_);
+            if (surface == nullptr) {
+                return;
+            }
+            if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) {
+                surface_ = surface;
+                surfaceW_ = surface->w;
+                surfaceH_ = surface->h;
+                Relayout();
+            }
+        } else if (texture_ == nullptr) {
             return;
         }
-        auto* rgb = static_cast<std::uint32_t*>(pixels);
-        RenderRgbInto(rgb, pitchBytes / 4);
-        DrawCursor(rgb, pitchBytes / 4);
-        SDL_UnlockTexture(texture_);
+        rects_.clear();
+        if (frameNews || FrameChanged()) {
+            ClearFrameChanged();
+            changes_.Collect(*this, rects_);
+        }
+        const PixelRect cursor = CursorRect();
+        if (cursor != cursorShown_) {
+            for (const PixelRect& r : {cursorShown_, cursor}) {
+                if (r.W > 0) {
+                    rects_.push_back(r);
+                }
+            }
+            cursorShown_ = cursor;
+        }
+        if (rects_.empty() && !relayout_) {
+            return;
+        }
+
+        // The colours in the output's own format.
+        const std::array<std::uint32_t, 256>& rgbColours = changes_.Colours();
+        const std::uint32_t* colours = rgbColours.data();
+        std::uint32_t white = 0xFFFFFFu;
+        std::uint32_t black = 0;
+        if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+            surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            for (std::size_t i = 0; i < 256; ++i) {
+                const std::uint32_t c = rgbColours[i];
+                mapped_[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(c >> 16),
+                                        static_cast<Uint8>(c >> 8), static_cast<Uint8>(c));
+            }
+            colours = mapped_.data();
+            white = SDL_MapRGB(surface->format, 255, 255, 255);
+            black = SDL_MapRGB(surface->format, 0, 0, 0);
+        }
+        for (const PixelRect& r : rects_) {
+            ConvertRect(FrameBuffer(), w, colours, r, rgb_.data());
+            DrawCursorIn(r, white, black);
+        }
+        if (surface != nullptr) {
+            PresentToSurface(surface);
+        } else {
+            PresentToTexture();
+        }
+        relayout_ = false;
+    }
+
+    void PresentToSurface(SDL_Surface* surface) {
+        const int w = FrameWidth();
+        const int h = FrameHeight();
+        if (relayout_) {
+            dst_ = Destination();
+            columns_ = NearestAxis(w, dst_.w);
+            rows_ = textureMode_ == VideoMode::Vga320x200 ? StretchedAxis(h, dst_.h)
+                                                          : NearestAxis(h, dst_.h);
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+            return;
+        }
+        const int pitch = surface->pitch / 4;
+        std::uint32_t* origin = static_cast<std::uint32_t*>(surface->pixels) +
+                                static_cast<std::ptrdiff_t>(dst_.y) * pitch + dst_.x;
+        sdlRects_.clear();
+        for (const PixelRect& r : rects_) {
+            const PixelRect out = ScaleRect(rgb_.data(), w, r, columns_, rows_, origin, pitch);
+            if (out.W > 0) {
+                sdlRects_.push_back(SDL_Rect{out.X + dst_.x, out.Y + dst_.y, out.W, out.H});
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+        if (relayout_) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (!sdlRects_.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(),
+                                         static_cast<int>(sdlRects_.size()));
+        }
+    }
+
+    void PresentToTexture() {
+        const int w = FrameWidth();
+        for (const PixelRect& r : rects_) {
+            const SDL_Rect area{r.X, r.Y, r.W, r.H};
+            SDL_UpdateTexture(texture_, &area,
+                              rgb_.data() + static_cast<std::ptrdiff_t>(r.Y) * w + r.X,
+                              w * static_cast<int>(sizeof(std::uint32_t)));
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         const SDL_Rect dst = Destination();
@@ -513,7 +766,7 @@ class SdlMachine : public Machine {
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        MarkFrameChanged();
+        Relayout();
     }
 
     void MouseToScreen(int windowX, int windowY) {
@@ -522,7 +775,7 @@ class SdlMachine : public Machine {
         }
         int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
         SDL_GetWindowSize(window_, &windowW, &windowH);
-        SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+        OutputSize(outputW, outputH);
         const SDL_Rect dst = Destination();
         if (windowW <= 0 || windowH <= 0 || dst.w <= 0 || dst.h <= 0) {
             return;
@@ -574,7 +827,7 @@ class SdlMachine : public Machine {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 hidden_ = false;
-                MarkFrameChanged();
+                Relayout();
                 break;
             default:
                 break;
@@ -660,10 +913,31 @@ class SdlMachine : public Machine {
     std::int64_t lastPresent_ = -1'000'000;
     std::int64_t refreshMicros_ = 16'667;
     std::int64_t lastPoll_ = 0;
+    static constexpr std::int64_t PumpIntervalMicros = 4000;
+    std::int64_t lastPump_ = -PumpIntervalMicros;
+    std::uint32_t pumpTick_ = 0xFFFFFFFFu;
+    // What was shown, and the parts of this present.
+    FrameChanges changes_;
+    std::vector<PixelRect> rects_;
+    std::vector<std::uint32_t> rgb_; // the screen converted, cursor included
+    std::array<std::uint32_t, 256> mapped_{};
+    PixelRect cursorShown_;
+    bool relayout_ = true;
+    // The window surface path: the surface, where the picture goes in it and
+    // how screen pixels map to its pixels.
+    SDL_Surface* surface_ = nullptr;
+    int surfaceW_ = 0;
+    int surfaceH_ = 0;
+    SDL_Rect dst_{};
+    AxisMap columns_;
+    AxisMap rows_;
+    std::vector<SDL_Rect> sdlRects_;
     // How long a mouse button change stays visible before the next is taken.
     static constexpr std::int64_t ButtonHoldMicros = 30'000;
     std::int64_t buttonHeldUntil_ = 0;
-    bool ButtonChangeHeld() { return NowMicros() < buttonHeldUntil_; }
+    bool ButtonChangeHeld() {
+        return NowMicros() < buttonHeldUntil_;
+    }
     bool focused_ = true;
     bool hidden_ = true;
 };
@@ -685,6 +959,24 @@ void AddSdlWindowOptions(OptionTable& table, SdlOptions& options) {
                  1, 16, options.Scale);
     table.Switch("--fullscreen", "start in desktop fullscreen (Alt+Enter or F11 switch it)",
                  options.Fullscreen);
+    table.Custom("--renderer", "KIND",
+                 "how the window is drawn: auto (the default), software (our own\n"
+                 "scaling into the window) or accelerated (the graphics card)",
+                 [&options](std::string_view value, std::string& error) {
+                     if (value == "auto") {
+                         options.Renderer = RendererChoice::Auto;
+                     } else if (value == "software") {
+                         options.Renderer = RendererChoice::Software;
+                     } else if (value == "accelerated") {
+                         options.Renderer = RendererChoice::Accelerated;
+                     } else {
+                         error = "--renderer takes auto, software or accelerated, not \"" +
+                                 std::string(value) + "\"";
+                         return false;
+                     }
+                     return true;
+                 });
+    table.Switch("--verbose", "say how the window is drawn", options.Verbose);
 }
 
 void AddSdlSoundOptions(OptionTable& table, SdlOptions& options) {

@@ -8,10 +8,16 @@
 #include <memory>
 #include <string>
 
+// How the window is drawn: auto measures what the accelerated renderer is
+// and takes the window surface where it is a software one.
+enum class RendererChoice { Auto, Software, Accelerated };
+
 struct SdlOptions {
     int Scale = 0;        // window size as a multiple of 640x480; 0: fit the desktop
     bool NoSound = false; // no audio device at all
     bool Fullscreen = false;
+    RendererChoice Renderer = RendererChoice::Auto;
+    bool Verbose = false; // says how the window is drawn, on standard error
     // Where F12 writes its numbered screenshots (empty: the current folder).
     std::filesystem::path ScreenshotFolder;
 };

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Measures the game's window under a private Xvfb: the first frame (ms after
+# the start, as the X server shows it), the CPU time it takes over an interval
+# (user + system from /proc/PID/stat, as a share of one core) and its resident
+# memory (VmRSS). Scenarios:
+#   title     measured as soon as the window shows (the title sequence)
+#   setup     keys past the title, then the setup page's wait
+#   computer  from the setup page, player 1 set to computer, "Start Game":
+#             a computer-only game playing (its 1 ms sound delays)
+#   plain     nothing pressed (for any program, e.g. the animated-wait check)
+# Usage: scripts/measure-window.sh [-s SCENARIO] [-i SECONDS] [-r RUNS] -- PROGRAM [ARGS...]
+set -euo pipefail
+
+scenario=setup
+interval=10
+runs=1
+while [[ $# -gt 0 && $1 != -- ]]; do
+    case $1 in
+    -s) scenario=$2; shift 2 ;;
+    -i) interval=$2; shift 2 ;;
+    -r) runs=$2; shift 2 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+done
+[[ ${1:-} == -- ]] && shift
+[[ $# -gt 0 ]] || { echo "usage: $0 [-s SCENARIO] [-i SECONDS] [-r RUNS] -- PROGRAM [ARGS...]" >&2; exit 2; }
+
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+server=
+cleanup() {
+    [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
+    [[ -n $server ]] && kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cc -O2 -o "$work/first-frame" "$here/first-frame.c" -lX11
+
+# A screen large enough for a window at scale 3; -retro: a patterned root,
+# so that the first frame shows even when it is black.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp -retro 2>/dev/null &
+server=$!
+exec 3>&-
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+export DISPLAY=:$(cat "$work/display")
+export SDL_AUDIODRIVER=dummy
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+for run in $(seq "$runs"); do
+    (cd "$work" && "$work/first-frame" 5000 "$@" >"$work/ff.txt" 2>"$work/ff.err") || { cat "$work/ff.err" >&2; exit 1; }
+    game=$(awk '/^pid/ {print $2}' "$work/ff.txt")
+    first=$(awk '/^first-frame-ms/ {print $2}' "$work/ff.txt")
+    window=$(xdotool search --sync --onlyvisible --name "Vargolex III" | head -1)
+    xdotool windowfocus --sync "$window" || true
+    case $scenario in
+    title | plain) sleep 1 ;;
+    setup | computer)
+        for _ in 1 2 3 4 5 6; do xdotool key space sleep 1; done
+        sleep 1
+        if [[ $scenario == computer ]]; then
+            xdotool mousemove --window "$window" 30 145 click 1 sleep 0.5
+            xdotool mousemove --window "$window" 320 460 sleep 0.1 click 1 sleep 2
+        fi
+        ;;
+    *) echo "unknown scenario $scenario" >&2; exit 2 ;;
+    esac
+    before=$(cpu_ticks "$game")
+    start=$(date +%s.%N)
+    sleep "$interval"
+    after=$(cpu_ticks "$game")
+    end=$(date +%s.%N)
+    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$game/status")
+    awk -v t="$((after - before))" -v hz="$hz" -v a="$start" -v b="$end" -v rss="$rss" \
+        -v ff="$first" -v s="$scenario" -v r="$run" \
+        'BEGIN {printf "%s run %d: cpu %.2f%% of a core, rss %.1f MB, first frame %s ms\n", s, r, 100 * t / hz / (b - a), rss / 1024, ff}'
+    kill "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+    game=
+    sleep 0.3
+done

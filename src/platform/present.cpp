@@ -1,0 +1,297 @@
+// What changed since the last present, and its conversion and scaling.
+#include "platform/present.h"
+
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int Tile = PresentTileSize;
+static_assert(Tile == 8, "a tile's row is compared as one 64-bit word");
+
+bool SharesColour(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b) {
+    return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) != 0;
+}
+
+// a mixed with b by weight/256, each 8-bit channel alone.
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t evenA = a & 0x00FF00FFu;
+    const std::uint32_t evenB = b & 0x00FF00FFu;
+    const std::uint32_t oddA = (a >> 8) & 0x00FF00FFu;
+    const std::uint32_t oddB = (b >> 8) & 0x00FF00FFu;
+    // Rounded to nearest, as texture filtering does.
+    const std::uint32_t even = ((evenA * keep + evenB * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t odd = ((oddA * keep + oddB * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+    return even | odd << 8;
+}
+
+} // namespace
+
+void FrameChanges::TakeTile(const std::uint8_t* frame, int tx, int ty) {
+    const int x0 = tx * Tile;
+    const int y0 = ty * Tile;
+    const int w = std::min(Tile, width_ - x0);
+    const int h = std::min(Tile, height_ - y0);
+    for (int y = y0; y < y0 + h; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                               static_cast<std::size_t>(x0);
+        std::memcpy(shown_.data() + at, frame + at, static_cast<std::size_t>(w));
+    }
+    // Its colours are found when a colour changes, not at every drawing.
+    coloursKnown_[static_cast<std::size_t>(ty * tilesX_ + tx)] = 0;
+}
+
+const std::array<std::uint64_t, 4>& FrameChanges::TileColours(int tx, int ty) {
+    const auto t = static_cast<std::size_t>(ty * tilesX_ + tx);
+    if (coloursKnown_[t] == 0) {
+        const int x0 = tx * Tile;
+        const int y0 = ty * Tile;
+        const int w = std::min(Tile, width_ - x0);
+        const int h = std::min(Tile, height_ - y0);
+        std::array<std::uint64_t, 4> used{};
+        for (int y = y0; y < y0 + h; ++y) {
+            const std::uint8_t* row =
+                shown_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                static_cast<std::size_t>(x0);
+            for (int x = 0; x < w; ++x) {
+                used[row[x] >> 6] |= std::uint64_t{1} << (row[x] & 63);
+            }
+        }
+        tileColours_[t] = used;
+        coloursKnown_[t] = 1;
+    }
+    return tileColours_[t];
+}
+
+void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) {
+    const int w = machine.FrameWidth();
+    const int h = machine.FrameHeight();
+    if (w <= 0 || h <= 0) {
+        valid_ = false;
+        return;
+    }
+    std::array<std::uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i) {
+        colours[static_cast<std::size_t>(i)] = machine.IndexToRgb(i);
+    }
+    const std::uint8_t* frame = machine.FrameBuffer();
+    const std::size_t tiles =
+        static_cast<std::size_t>(((w + Tile - 1) / Tile) * ((h + Tile - 1) / Tile));
+
+    if (!valid_ || w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        tilesX_ = (w + Tile - 1) / Tile;
+        tilesY_ = (h + Tile - 1) / Tile;
+        shown_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        tileColours_.assign(tiles, {});
+        coloursKnown_.assign(tiles, 0);
+        for (int ty = 0; ty < tilesY_; ++ty) {
+            for (int tx = 0; tx < tilesX_; ++tx) {
+                TakeTile(frame, tx, ty);
+            }
+        }
+        colours_ = colours;
+        valid_ = true;
+        out.push_back(PixelRect{0, 0, w, h});
+        return;
+    }
+
+    std::array<std::uint64_t, 4> changedColours{};
+    bool anyColour = false;
+    for (std::size_t i = 0; i < 256; ++i) {
+        if (colours[i] != colours_[i]) {
+            changedColours[i >> 6] |= std::uint64_t{1} << (i & 63);
+            anyColour = true;
+        }
+    }
+    colours_ = colours;
+
+    // Rows first (one comparison each), then the tiles of a row that differs.
+    dirty_.assign(tiles, 0);
+    for (int y = 0; y < h; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        const std::uint8_t* row = frame + at;
+        const std::uint8_t* old = shown_.data() + at;
+        if (std::memcmp(row, old, static_cast<std::size_t>(w)) == 0) {
+            continue;
+        }
+        std::uint8_t* marks = dirty_.data() + static_cast<std::size_t>((y / Tile) * tilesX_);
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            const int x0 = tx * Tile;
+            if (marks[tx] != 0) {
+                continue;
+            }
+            if (x0 + Tile <= w) {
+                std::uint64_t now = 0;
+                std::uint64_t then = 0;
+                std::memcpy(&now, row + x0, sizeof now);
+                std::memcpy(&then, old + x0, sizeof then);
+                marks[tx] = now != then ? 1 : 0;
+            } else {
+                marks[tx] =
+                    std::memcmp(row + x0, old + x0, static_cast<std::size_t>(w - x0)) != 0 ? 1 : 0;
+            }
+        }
+    }
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            const auto t = static_cast<std::size_t>(ty * tilesX_ + tx);
+            if (dirty_[t] != 0) {
+                TakeTile(frame, tx, ty);
+            } else if (anyColour && SharesColour(TileColours(tx, ty), changedColours)) {
+                dirty_[t] = 1;
+            }
+        }
+    }
+
+    // Runs of changed tiles along each tile row; a run right under one of
+    // the same span extends it downwards.
+    std::vector<std::size_t> above;
+    std::vector<std::size_t> here;
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        here.clear();
+        const int y0 = ty * Tile;
+        const int rowHeight = std::min(Tile, h - y0);
+        for (int tx = 0; tx < tilesX_;) {
+            if (dirty_[static_cast<std::size_t>(ty * tilesX_ + tx)] == 0) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tilesX_ && dirty_[static_cast<std::size_t>(ty * tilesX_ + end)] != 0) {
+                ++end;
+            }
+            const int x0 = tx * Tile;
+            const int runWidth = std::min(end * Tile, w) - x0;
+            const auto same = std::find_if(above.begin(), above.end(), [&](std::size_t i) {
+                return out[i].X == x0 && out[i].W == runWidth;
+            });
+            if (same != above.end()) {
+                out[*same].H += rowHeight;
+                here.push_back(*same);
+            } else {
+                here.push_back(out.size());
+                out.push_back(PixelRect{x0, y0, runWidth, rowHeight});
+            }
+            tx = end;
+        }
+        std::swap(above, here);
+    }
+}
+
+void ConvertRect(const std::uint8_t* frame, int frameWidth, const std::uint32_t* colours,
+                 const PixelRect& r, std::uint32_t* rgb) {
+    for (int y = r.Y; y < r.Y + r.H; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) +
+                               static_cast<std::size_t>(r.X);
+        const std::uint8_t* in = frame + at;
+        std::uint32_t* o = rgb + at;
+        for (int x = 0; x < r.W; ++x) {
+            o[x] = colours[in[x]];
+        }
+    }
+}
+
+void AxisMap::Reach(int low, int high, int& begin, int& end) const {
+    begin = static_cast<int>(std::lower_bound(Next.begin(), Next.end(), low) - Next.begin());
+    end = static_cast<int>(std::lower_bound(Source.begin(), Source.end(), high) - Source.begin());
+    end = std::max(end, begin);
+}
+
+AxisMap NearestAxis(int frame, int n) {
+    AxisMap map;
+    map.Source.resize(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i) {
+        map.Source[static_cast<std::size_t>(i)] = static_cast<int>(std::int64_t{i} * frame / n);
+    }
+    map.Next = map.Source;
+    map.Weight.assign(map.Source.size(), 0);
+    map.Factor = n > 0 && frame > 0 && n % frame == 0 ? n / frame : 0;
+    return map;
+}
+
+AxisMap StretchedAxis(int frame, int n) {
+    if (n <= 0 || frame <= 0) {
+        return AxisMap{};
+    }
+    const int k = std::max(1, (n + frame - 1) / frame);
+    if (frame * k == n) {
+        return NearestAxis(frame, n);
+    }
+    // Linear filtering of the whole-multiple picture: output pixel i samples
+    // it at (i + 0.5) * big / n - 0.5, in 1/256ths rounded to nearest (as
+    // texture filtering rounds it).
+    const std::int64_t big = std::int64_t{frame} * k;
+    AxisMap map;
+    map.Source.resize(static_cast<std::size_t>(n));
+    map.Next.resize(static_cast<std::size_t>(n));
+    map.Weight.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t s =
+            std::max<std::int64_t>(0, ((2 * i + 1) * big * 256 + n) / (2 * n) - 128);
+        const std::int64_t a = std::min(s >> 8, big - 1);
+        const std::int64_t b = std::min(a + 1, big - 1);
+        const auto at = static_cast<std::size_t>(i);
+        map.Source[at] = static_cast<int>(a / k);
+        map.Next[at] = static_cast<int>(b / k);
+        map.Weight[at] = map.Source[at] == map.Next[at] ? 0 : static_cast<std::uint16_t>(s & 255);
+    }
+    return map;
+}
+
+PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r,
+                    const AxisMap& columns, const AxisMap& rows, std::uint32_t* out, int pitch) {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    columns.Reach(r.X, r.X + r.W, x0, x1);
+    rows.Reach(r.Y, r.Y + r.H, y0, y1);
+    if (x0 >= x1 || y0 >= y1) {
+        return PixelRect{};
+    }
+    const std::size_t width = static_cast<std::size_t>(x1 - x0);
+    const int k = columns.Factor;
+    const std::uint32_t* previous = nullptr;
+    int previousSource = -1;
+    for (int y = y0; y < y1; ++y) {
+        const auto ry = static_cast<std::size_t>(y);
+        std::uint32_t* o =
+            out + ry * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(x0);
+        const std::uint16_t weight = rows.Weight[ry];
+        if (weight == 0 && previous != nullptr && rows.Source[ry] == previousSource) {
+            std::memcpy(o, previous, width * sizeof(std::uint32_t));
+            continue;
+        }
+        const std::uint32_t* a =
+            rgb + static_cast<std::size_t>(rows.Source[ry]) * static_cast<std::size_t>(frameWidth);
+        if (weight == 0) {
+            if (k > 0 && x0 % k == 0 && x1 % k == 0) {
+                std::uint32_t* p = o;
+                for (int sx = x0 / k; sx < x1 / k; ++sx) {
+                    const std::uint32_t v = a[sx];
+                    for (int j = 0; j < k; ++j) {
+                        *p++ = v;
+                    }
+                }
+            } else {
+                for (int x = x0; x < x1; ++x) {
+                    o[x - x0] = a[columns.Source[static_cast<std::size_t>(x)]];
+                }
+            }
+            previous = o;
+            previousSource = rows.Source[ry];
+        } else {
+            const std::uint32_t* b = rgb + static_cast<std::size_t>(rows.Next[ry]) *
+                                               static_cast<std::size_t>(frameWidth);
+            for (int x = x0; x < x1; ++x) {
+                const int sx = columns.Source[static_cast<std::size_t>(x)];
+                o[x - x0] = Mix(a[sx], b[sx], weight);
+            }
+            previous = nullptr;
+            previousSource = -1;
+        }
+    }
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}

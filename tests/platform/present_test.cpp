@@ -1,0 +1,181 @@
+// Presenting what changed: the tiles found changed, and the conversion and
+// scaling of them, against the whole screen drawn the plain way.
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/present.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class PresentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetMachine(&machine);
+        SetVideoMode(VideoMode::Ega640x480);
+    }
+    void TearDown() override { SetMachine(nullptr); }
+
+    std::vector<PixelRect> Collect() {
+        std::vector<PixelRect> rects;
+        changes.Collect(machine, rects);
+        return rects;
+    }
+
+    // Every pixel of the screen lies in exactly the rectangles that say so;
+    // the pixels of changed tiles must be covered, others must not.
+    static long Area(const std::vector<PixelRect>& rects) {
+        long area = 0;
+        for (const PixelRect& r : rects) {
+            area += static_cast<long>(r.W) * r.H;
+        }
+        return area;
+    }
+    static bool Covers(const std::vector<PixelRect>& rects, int x, int y) {
+        for (const PixelRect& r : rects) {
+            if (x >= r.X && x < r.X + r.W && y >= r.Y && y < r.Y + r.H) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    HeadlessMachine machine;
+    FrameChanges changes;
+};
+
+TEST_F(PresentTest, TheFirstLookIsTheWholeScreenThenOnlyWhatChanged) {
+    EXPECT_EQ(Collect(), (std::vector<PixelRect>{{0, 0, 640, 480}}));
+    EXPECT_TRUE(Collect().empty()) << "nothing drawn since";
+
+    PutPixel(100, 50, 15);
+    EXPECT_EQ(Collect(), (std::vector<PixelRect>{{96, 48, 8, 8}}));
+    // Drawing the same again is no change.
+    PutPixel(100, 50, 15);
+    EXPECT_TRUE(Collect().empty());
+
+    changes.Invalidate();
+    EXPECT_EQ(Collect(), (std::vector<PixelRect>{{0, 0, 640, 480}}));
+}
+
+TEST_F(PresentTest, ABarIsOneRectangleOfWholeTilesAndSeparatePixelsStaySeparate) {
+    Collect();
+    SetFillStyle(FillPattern::Solid, 4);
+    Bar(10, 20, 40, 30); // tiles 1..5 across, 2..3 down
+    PutPixel(600, 470, 2);
+    const std::vector<PixelRect> rects = Collect();
+    EXPECT_EQ(rects, (std::vector<PixelRect>{{8, 16, 40, 16}, {600, 464, 8, 8}}));
+}
+
+TEST_F(PresentTest, APaletteChangeCostsOnlyTheTilesOfThatColour) {
+    PutPixel(5, 5, 6);
+    PutPixel(300, 200, 6);
+    PutPixel(400, 400, 3);
+    Collect();
+    SetPalette(6, 63);
+    const std::vector<PixelRect> rects = Collect();
+    EXPECT_EQ(Area(rects), 2 * 64);
+    EXPECT_TRUE(Covers(rects, 5, 5));
+    EXPECT_TRUE(Covers(rects, 300, 200));
+    EXPECT_FALSE(Covers(rects, 400, 400));
+    EXPECT_EQ(changes.Colours()[6], 0xFFFFFFu);
+
+    // A tile redrawn since the last look still knows its colours.
+    PutPixel(300, 200, 3);
+    PutPixel(401, 400, 6);
+    Collect();
+    SetPalette(6, 4);
+    const std::vector<PixelRect> after = Collect();
+    EXPECT_TRUE(Covers(after, 401, 400));
+    EXPECT_TRUE(Covers(after, 5, 5));
+    EXPECT_FALSE(Covers(after, 300, 200)) << "colour 6 is gone from there";
+}
+
+TEST_F(PresentTest, AModeChangeIsTheWholeScreen) {
+    Collect();
+    SetVideoMode(VideoMode::Vga320x200);
+    EXPECT_EQ(Collect(), (std::vector<PixelRect>{{0, 0, 320, 200}}));
+}
+
+// The scaled picture made of the changed parts equals the whole screen
+// scaled plainly, whatever was drawn between the looks.
+TEST_F(PresentTest, ScaledChangesAddUpToTheWholeScreenScaled) {
+    struct Case {
+        VideoMode Mode;
+        int OutW, OutH;
+        bool Stretched;
+    };
+    for (const Case c :
+         {Case{VideoMode::Ega640x480, 640, 480, false},
+          Case{VideoMode::Ega640x480, 1920, 1440, false},
+          Case{VideoMode::Ega640x480, 500, 375, false}, Case{VideoMode::Vga320x200, 640, 480, true},
+          Case{VideoMode::Vga320x200, 1280, 960, true}}) {
+        SetVideoMode(c.Mode);
+        changes.Invalidate();
+        const int w = FrameWidth();
+        const int h = FrameHeight();
+        const AxisMap columns = NearestAxis(w, c.OutW);
+        const AxisMap rows = c.Stretched ? StretchedAxis(h, c.OutH) : NearestAxis(h, c.OutH);
+        std::vector<std::uint32_t> rgb(static_cast<std::size_t>(w * h));
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(c.OutW * c.OutH));
+        auto present = [&] {
+            for (const PixelRect& r : Collect()) {
+                ConvertRect(FrameBuffer(), w, changes.Colours().data(), r, rgb.data());
+                ScaleRect(rgb.data(), w, r, columns, rows, out.data(), c.OutW);
+            }
+        };
+        present();
+        for (int step = 0; step < 5; ++step) {
+            SetFillStyle(FillPattern::Solid, 1 + step);
+            Bar(13 * step, 7 * step, 13 * step + 50, 7 * step + 9);
+            PutPixel(w - 1 - step, h - 1, 15);
+            SetPalette(2, 9 + step);
+            present();
+        }
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(w * h));
+        machine.RenderRgbInto(whole.data(), w);
+        std::vector<std::uint32_t> expected(out.size());
+        ScaleRect(whole.data(), w, PixelRect{0, 0, w, h}, columns, rows, expected.data(), c.OutW);
+        EXPECT_EQ(out, expected) << c.OutW << "x" << c.OutH;
+    }
+}
+
+TEST(AxisMapTest, WholeMultiplesRepeatEachPixel) {
+    const AxisMap map = NearestAxis(4, 12);
+    EXPECT_EQ(map.Factor, 3);
+    EXPECT_EQ(map.Source, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
+    int begin = 0, end = 0;
+    map.Reach(1, 3, begin, end);
+    EXPECT_EQ(begin, 3);
+    EXPECT_EQ(end, 9);
+}
+
+TEST(AxisMapTest, StretchedRowsAreWholeMultiplesSqueezedLinearly) {
+    // 200 rows to 480: three times (600), then 600 to 480 linearly. Every
+    // output row mixes at most two neighbouring screen rows, and the mixes
+    // repeat with the period of 12 output rows to 5 screen rows.
+    const AxisMap map = StretchedAxis(200, 480);
+    ASSERT_EQ(map.Size(), 480);
+    EXPECT_EQ(map.Factor, 0);
+    for (int i = 0; i < 480; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        EXPECT_LE(map.Next[at] - map.Source[at], 1);
+        if (i >= 12) {
+            EXPECT_EQ(map.Source[at], map.Source[at - 12] + 5);
+            EXPECT_EQ(map.Weight[at], map.Weight[at - 12]);
+        }
+    }
+    EXPECT_EQ(map.Source.front(), 0);
+    EXPECT_EQ(map.Next.back(), 199);
+    // Sampled at (i + 0.5) * 1.25 - 0.5 in the tripled rows: row 2 at 2.625,
+    // between tripled rows 2 and 3, that is screen rows 0 and 1, 5/8 of the way.
+    EXPECT_EQ(map.Source[2], 0);
+    EXPECT_EQ(map.Next[2], 1);
+    EXPECT_EQ(map.Weight[2], 160);
+    // An exact multiple needs no mixing.
+    EXPECT_EQ(StretchedAxis(200, 600).Factor, 3);
+}
+
+} // namespace
