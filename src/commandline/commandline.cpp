@@ -17,7 +17,10 @@ bool LooksLikeOption(std::string_view word) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 } // namespace

@@ -162,7 +162,10 @@ std::vector<SettingLine> SettingLines() {
         lines.push_back({static_cast<std::uint8_t>(KeyStartShip1 + k - 1), left ? 305 : 470, y, "",
                          left ? 320 : 485, y, k, 14,
                          [](int ship) {
-                             return PadRight("#" + Number(ship) + ":", 5) +
+                             std::string label = "#";
+                             label += Number(ship);
+                             label += ':';
+                             return PadRight(label, 5) +
                                     PadRight(Game.Settings.StartShips[1][ship].Pods.View(), 9);
                          },
                          [](int ship) {
