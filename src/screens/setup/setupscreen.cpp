@@ -222,8 +222,8 @@ void LoadDialog() {
         // refused and said so first.
         if (LoadGame(SaveSlotPath(c - '0'), message) == LoadResult::Refused) {
             ConsoleLine(message);
-            DialogText("That file is not a sound", "saved game: a new game starts.",
-                       "Press any key.", 12, 180);
+            // At most 28 characters a line: a longer one runs into the box's rails.
+            DialogText("Not a valid saved game:", "a new game starts.", "Press any key.", 12, 180);
             ReadMenuKey();
         }
     }
