@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Machine> machine;
     auto openMachine = [&](std::string& error) {
+        options.Sdl.ScreenshotFolder = ScreenshotFolder();
         machine = CreateSdlMachine(options.Sdl, error);
         if (!machine) {
             return false;
@@ -107,6 +108,15 @@ int main(int argc, char** argv) {
         }
         return RunTestCard();
     }
+
+    std::vector<std::string> viewerOptions;
+    if (options.Sdl.Scale > 0) {
+        viewerOptions = {"--scale", std::to_string(options.Sdl.Scale)};
+    }
+    if (options.Sdl.Fullscreen) {
+        viewerOptions.push_back("--fullscreen");
+    }
+    SetViewerOptions(std::move(viewerOptions));
 
     ProgramOptions program;
     program.Seed = options.Seed;

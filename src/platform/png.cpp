@@ -91,6 +91,13 @@ std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesyst
         return {};
     }
     const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    // Made at the first shot, so a game without one leaves no empty folder.
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (made) {
+        error = "cannot create the folder " + dir.string() + ": " + made.message();
+        return {};
+    }
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "vargolex-%04d.png", n);

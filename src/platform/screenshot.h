@@ -15,6 +15,7 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
 
 // Writes the machine's screen at its native size, without the mouse cursor,
 // as the next free "vargolex-NNNN.png" in the folder (empty: the current
-// folder). The file written, or empty with the reason in error.
+// folder), which is made when missing. The file written, or empty with the
+// reason in error.
 std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesystem::path& folder,
                                      std::string& error);

@@ -3,6 +3,7 @@
 #include "commandline/commandline.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_machine.h"
+#include "rules/files/files.h"
 #include "viewer.h"
 
 #include <cstdio>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         return *code;
     }
 
+    options.ScreenshotFolder = ScreenshotFolder();
     std::string error;
     std::unique_ptr<Machine> machine = CreateSdlMachine(options, error);
     if (!machine) {

@@ -237,6 +237,18 @@ fs::path SaveDirectory() {
     return dir;
 }
 
+fs::path ScreenshotFolderFor(const char* picturesDir, const fs::path& saveFolder) {
+    // The XDG base directory rules ignore a relative path.
+    if (picturesDir != nullptr && *picturesDir == '/') {
+        return fs::path(picturesDir) / "vargolex";
+    }
+    return saveFolder / "screenshots";
+}
+
+fs::path ScreenshotFolder() {
+    return ScreenshotFolderFor(std::getenv("XDG_PICTURES_DIR"), SaveDirectory());
+}
+
 fs::path SaveSlotPath(int slot) {
     return SaveDirectory() / ("VARGOLEX.SV" + IntToText(slot));
 }
