@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Options {
@@ -25,6 +27,7 @@ struct Options {
     std::optional<std::string> SaveDirectory;
     bool TestCard = false;
     std::optional<std::string> Inspect;
+    bool Compact = false;
     std::optional<std::vector<std::string>> Simulate; // the words after --simulate
 };
 
@@ -44,7 +47,11 @@ OptionTable GameOptions(Options& options) {
                options.SaveDirectory);
     table.Switch("--testcard", "show a display check picture until Esc", options.TestCard);
     table.Section("Tools:");
-    table.Text("--inspect", "FILE", "print a saved game as JSON", options.Inspect);
+    table.Text("--inspect", "FILE",
+               "print a saved game as JSON (laid out for reading when written\n"
+               "to a terminal)",
+               options.Inspect);
+    table.Switch("--compact", "with --inspect: the JSON on one line", options.Compact);
     table.Rest("--simulate", "N",
                "play N computer-only games headless; the simulator's own options\n"
                "follow (--simulate --help lists them)",
@@ -86,7 +93,8 @@ int main(int argc, char** argv) {
         return RunSimulator(args);
     }
     if (options.Inspect) {
-        return RunInspect(*options.Inspect);
+        // A person at a terminal reads it; a program reads one line as well.
+        return RunInspect(*options.Inspect, !options.Compact && isatty(STDOUT_FILENO) == 1);
     }
 
     std::unique_ptr<Machine> machine;
