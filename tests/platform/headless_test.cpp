@@ -167,6 +167,21 @@ TEST_F(HeadlessMachineTest, ScreenSavesAsPng) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(Png, RgbaPixelsKeepTheirAlpha) {
+    ScratchDir dir;
+    std::string error;
+    const std::vector<std::uint32_t> pixels = {0x11223344, 0xFF000000, 0x00FF00FF,
+                                               0xFFFFFF80, 0,          0x01020304};
+    ASSERT_TRUE(WritePngRgba(dir / "icon.png", 3, 2, pixels, error)) << error;
+    PngPicture picture;
+    ASSERT_TRUE(ReadPngRgba(dir / "icon.png", picture));
+    EXPECT_EQ(picture.Width, 3);
+    EXPECT_EQ(picture.Height, 2);
+    EXPECT_EQ(picture.Pixels, pixels);
+    EXPECT_FALSE(WritePngRgba(dir / "bad.png", 2, 2, pixels, error)) << "six pixels are not 2x2";
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
+}
+
 TEST_F(HeadlessMachineTest, ScreenshotsAreNumberedInAFolderMadeForThem) {
     ScratchDir dir;
     std::string error;
