@@ -60,6 +60,17 @@ OptionTable GameOptions(Options& options) {
     table.Footer(
         "In the game: F1 options (save, load, players), F2 sound, F3 fast mode, Esc quit,\n"
         "F11 or Alt+Enter fullscreen, F12 screenshot.");
+    table.ManualPage("6", "turn-based space strategy for two to four players", [] {
+        return SimulatorManualSection() +
+               ".SH FILES\n"
+               ".TP\n.I $XDG_DATA_HOME/vargolex/VARGOLEX.SV1 .. VARGOLEX.SV9\n"
+               "the nine saved-game slots (without XDG_DATA_HOME: ~/.local/share/vargolex)\n"
+               ".TP\n.I $XDG_PICTURES_DIR/vargolex/vargolex-NNNN.png\n"
+               "screenshots (F12); without XDG_PICTURES_DIR, in screenshots/ of the\n"
+               "saved-games folder\n"
+               ".SH SEE ALSO\n"
+               ".BR vargolex-read (6)\n";
+    });
     return table;
 }
 

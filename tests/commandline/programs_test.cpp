@@ -198,6 +198,35 @@ TEST_F(ProgramsTest, EveryOptionTakesBothSpellings) {
     }
 }
 
+// A word as roff writes it: minus signs escaped.
+std::string Roffed(const std::string& word) {
+    std::string roff;
+    for (char c : word) {
+        roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    }
+    return roff;
+}
+
+// The manual pages the build installs say what --help says.
+TEST_F(ProgramsTest, ManualPagesListEveryOption) {
+    for (const std::string& program : {GameBinary, ViewerBinary}) {
+        const ProgramRun page = Start({program, "--help-man"});
+        const std::string name = std::filesystem::path(program).filename().string();
+        EXPECT_EQ(page.Code, 0) << name << page.Err;
+        EXPECT_EQ(page.Out.rfind(".TH ", 0), 0u) << name;
+        EXPECT_NE(page.Out.find(".SH NAME\n" + Roffed(name) + " \\- "), std::string::npos) << name;
+        std::vector<std::string> options = ListedOptions(Start({program, "--help"}).Out);
+        if (program == GameBinary) {
+            const auto simulator = ListedOptions(Start({program, "--simulate", "--help"}).Out);
+            options.insert(options.end(), simulator.begin(), simulator.end());
+        }
+        for (const std::string& option : options) {
+            EXPECT_NE(page.Out.find(Roffed(option)), std::string::npos)
+                << name << " lacks " << option;
+        }
+    }
+}
+
 TEST_F(ProgramsTest, InspectWritesOneLineUnlessATerminalReadsIt) {
     ASSERT_EQ(Start({GameBinary, "--simulate", "1", "--turns", "2", "--save", "g.sv1"}).Code, 0);
     const ProgramRun plain = Start({GameBinary, "--inspect", "g.sv1"});

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
         return true;
     });
     table.Version(std::string("vargolex-read ") + VARGOLEX_VERSION);
+    table.ManualPage("6", "the instructions viewer of Vargolex III",
+                     [] { return std::string(".SH SEE ALSO\n.BR vargolex (6)\n"); });
     if (auto code = table.ParseOrExit({argv + 1, argv + argc}, std::cout, std::cerr)) {
         return *code;
     }
