@@ -221,7 +221,10 @@ void SetSaveDirectoryOption(const fs::path& dir) {
     SaveOption() = dir;
 }
 
-fs::path SaveDirectory() {
+namespace {
+
+// The save folder by the rules, not yet made.
+fs::path ChosenSaveDirectory() {
     fs::path dir;
     if (SaveOption()) {
         dir = *SaveOption();
@@ -232,6 +235,13 @@ fs::path SaveDirectory() {
     } else {
         dir = ".";
     }
+    return dir;
+}
+
+} // namespace
+
+fs::path SaveDirectory() {
+    fs::path dir = ChosenSaveDirectory();
     std::error_code ec;
     fs::create_directories(dir, ec);
     return dir;
@@ -246,7 +256,8 @@ fs::path ScreenshotFolderFor(const char* picturesDir, const fs::path& saveFolder
 }
 
 fs::path ScreenshotFolder() {
-    return ScreenshotFolderFor(std::getenv("XDG_PICTURES_DIR"), SaveDirectory());
+    // Nothing is made here: the folder comes with the first screenshot.
+    return ScreenshotFolderFor(std::getenv("XDG_PICTURES_DIR"), ChosenSaveDirectory());
 }
 
 fs::path SaveSlotPath(int slot) {

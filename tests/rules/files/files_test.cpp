@@ -45,6 +45,7 @@ TEST(Files, ScreenshotsGoWherePicturesAreKept) {
     SetSaveDirectoryOption(dir / "saves");
     unsetenv("XDG_PICTURES_DIR");
     EXPECT_EQ(ScreenshotFolder(), dir / "saves" / "screenshots");
+    EXPECT_FALSE(std::filesystem::exists(dir / "saves")) << "made only by the first shot";
     setenv("XDG_PICTURES_DIR", (dir / "Pictures").c_str(), 1);
     EXPECT_EQ(ScreenshotFolder(), dir / "Pictures" / "vargolex");
     unsetenv("XDG_PICTURES_DIR");
