@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
     if (auto code = table.ParseOrExit({argv + 1, argv + argc}, std::cout, std::cerr)) {
         return *code;
     }
+    if (options.Compact && !options.Inspect) {
+        std::cerr << table.ErrorLine("--compact goes with --inspect FILE") << "\n";
+        return 2;
+    }
     // Only a command line read whole is acted on.
     if (options.DataDirectory) {
         SetDataDirectoryOption(*options.DataDirectory);

@@ -250,6 +250,7 @@ TEST_F(ProgramsTest, MistakesAreOneLineAndExitCodeTwo) {
         {GameBinary, "--savedir", "saves", "--inspect"},
         {GameBinary, "--data", "--nosound"},
         {GameBinary, "--simulate"},
+        {GameBinary, "--compact"},
         {GameBinary, "--simulate", "1", "--turns=x"},
         {GameBinary, "--seed", "x", "--simulate", "1"},
         {ViewerBinary},
