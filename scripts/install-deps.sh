@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need.
+# Installs the Debian packages the build needs: "play" (the default) for the
+# game alone, "test" adds what the tests, benchmarks and fuzzers need.
 set -euo pipefail
 
+what=${1:-play}
+# Playing: a C++ compiler, CMake and Ninja, SDL2 and libpng (with zlib, which
+# CMake's PNG module asks for).
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build
   libsdl2-dev libpng-dev zlib1g-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool
 )
+case "$what" in
+play) ;;
+test)
+  packages+=(
+    ccache
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth xdotool
+  )
+  ;;
+*)
+  echo "usage: $0 [play|test]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,8 @@
 #   setup     keys past the title, then the setup page's wait
 #   computer  from the setup page, player 1 set to computer, "Start Game":
 #             a computer-only game playing (its 1 ms sound delays)
+#   turn      from the setup page, "Start Game", a corporation name: the human
+#             turn screen's animated wait (star streaks, colour 6 cycling)
 #   plain     nothing pressed (for any program, e.g. the animated-wait check)
 # Usage: scripts/measure-window.sh [-s SCENARIO] [-i SECONDS] [-r RUNS] -- PROGRAM [ARGS...]
 set -euo pipefail
@@ -58,12 +60,15 @@ for run in $(seq "$runs"); do
     xdotool windowfocus --sync "$window" || true
     case $scenario in
     title | plain) sleep 1 ;;
-    setup | computer)
+    setup | computer | turn)
         for _ in 1 2 3 4 5 6; do xdotool key space sleep 1; done
         sleep 1
         if [[ $scenario == computer ]]; then
             xdotool mousemove --window "$window" 30 145 click 1 sleep 0.5
             xdotool mousemove --window "$window" 320 460 sleep 0.1 click 1 sleep 2
+        elif [[ $scenario == turn ]]; then
+            xdotool key g sleep 3 type Kestrel
+            xdotool key Return sleep 1
         fi
         ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;

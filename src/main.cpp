@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Options {
@@ -27,6 +29,7 @@ struct Options {
     bool Verbose = false;
     RendererChoice Renderer = RendererChoice::Auto;
     std::optional<std::string> Inspect;
+    bool Compact = false;
     std::optional<std::vector<std::string>> Simulate; // the words after --simulate
 };
 
@@ -46,7 +49,11 @@ OptionTable GameOptions(Options& options) {
                options.SaveDirectory);
     table.Switch("--testcard", "show a display check picture until Esc", options.TestCard);
     table.Section("Tools:");
-    table.Text("--inspect", "FILE", "print a saved game as JSON", options.Inspect);
+    table.Text("--inspect", "FILE",
+               "print a saved game as JSON (laid out for reading when written\n"
+               "to a terminal)",
+               options.Inspect);
+    table.Switch("--compact", "with --inspect: the JSON on one line", options.Compact);
     table.Rest("--simulate", "N",
                "play N computer-only games headless; the simulator's own options\n"
                "follow (--simulate --help lists them)",
@@ -55,6 +62,17 @@ OptionTable GameOptions(Options& options) {
     table.Footer(
         "In the game: F1 options (save, load, players), F2 sound, F3 fast mode, Esc quit,\n"
         "F11 or Alt+Enter fullscreen, F12 screenshot.");
+    table.ManualPage("6", "turn-based space strategy for two to four players", [] {
+        return SimulatorManualSection() +
+               ".SH FILES\n"
+               ".TP\n.I $XDG_DATA_HOME/vargolex/VARGOLEX.SV1 .. VARGOLEX.SV9\n"
+               "the nine saved-game slots (without XDG_DATA_HOME: ~/.local/share/vargolex)\n"
+               ".TP\n.I $XDG_PICTURES_DIR/vargolex/vargolex-NNNN.png\n"
+               "screenshots (F12); without XDG_PICTURES_DIR, in screenshots/ of the\n"
+               "saved-games folder\n"
+               ".SH SEE ALSO\n"
+               ".BR vargolex-read (6)\n";
+    });
     return table;
 }
 
@@ -68,6 +86,10 @@ int main(int argc, char** argv) {
     const OptionTable table = GameOptions(options);
     if (auto code = table.ParseOrExit({argv + 1, argv + argc}, std::cout, std::cerr)) {
         return *code;
+    }
+    if (options.Compact && !options.Inspect) {
+        std::cerr << table.ErrorLine("--compact goes with --inspect FILE") << "\n";
+        return 2;
     }
     // Only a command line read whole is acted on.
     if (options.DataDirectory) {
@@ -88,11 +110,13 @@ int main(int argc, char** argv) {
         return RunSimulator(args);
     }
     if (options.Inspect) {
-        return RunInspect(*options.Inspect);
+        // A person at a terminal reads it; a program reads one line as well.
+        return RunInspect(*options.Inspect, !options.Compact && isatty(STDOUT_FILENO) == 1);
     }
 
     std::unique_ptr<Machine> machine;
     auto openMachine = [&](std::string& error) {
+        options.Sdl.ScreenshotFolder = ScreenshotFolder();
         machine = CreateSdlMachine(options.Sdl, error);
         if (!machine) {
             return false;
@@ -109,6 +133,15 @@ int main(int argc, char** argv) {
         }
         return RunTestCard();
     }
+
+    std::vector<std::string> viewerOptions;
+    if (options.Sdl.Scale > 0) {
+        viewerOptions = {"--scale", std::to_string(options.Sdl.Scale)};
+    }
+    if (options.Sdl.Fullscreen) {
+        viewerOptions.push_back("--fullscreen");
+    }
+    SetViewerOptions(std::move(viewerOptions));
 
     ProgramOptions program;
     program.Seed = options.Seed;

@@ -17,7 +17,40 @@ bool LooksLikeOption(std::string_view word) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+// Text as roff takes it: backslashes and minus signs escaped, and a line
+// that would begin with a request character protected.
+std::string Roff(std::string_view text) {
+    std::string out;
+    bool lineStart = true;
+    for (char c : text) {
+        if (lineStart && (c == '.' || c == '\'')) {
+            out += "\\&";
+        }
+        if (c == '\\') {
+            out += "\\e";
+        } else if (c == '-') {
+            out += "\\-";
+        } else {
+            out += c;
+        }
+        lineStart = c == '\n';
+    }
+    return out;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -87,6 +120,70 @@ void OptionTable::Version(std::string text) {
 
 void OptionTable::Footer(std::string text) {
     footer_ = std::move(text);
+}
+
+void OptionTable::ManualPage(std::string section, std::string summary,
+                             std::function<std::string()> more) {
+    manSection_ = std::move(section);
+    manSummary_ = std::move(summary);
+    manMore_ = std::move(more);
+}
+
+std::string OptionTable::ManualOptions(std::string_view heading) const {
+    std::ostringstream out;
+    out << ".SH " << heading << "\n";
+    out << ".B " << Roff(command_) << "\n";
+    if (!synopsis_.empty()) {
+        out << Roff(synopsis_) << "\n";
+    }
+    if (!about_.empty()) {
+        out << ".PP\n" << Roff(about_) << "\n";
+    }
+    for (const Row& row : rows_) {
+        if (!row.Section.empty()) {
+            std::string title = row.Section;
+            if (!title.empty() && title.back() == ':') {
+                title.pop_back();
+            }
+            out << ".SS " << Roff(title) << "\n";
+        }
+        if (row.ValueName.empty()) {
+            out << ".TP\n.B " << Roff(row.Name) << "\n";
+        } else {
+            out << ".TP\n.BI \"" << Roff(row.Name) << " \" " << Roff(row.ValueName) << "\n";
+        }
+        out << Roff(row.Help) << "\n";
+    }
+    out << ".TP\n.B \\-\\-help\nshow the options\n";
+    if (!version_.empty()) {
+        out << ".TP\n.B \\-\\-version\nshow the version\n";
+    }
+    return out.str();
+}
+
+std::string OptionTable::Manual() const {
+    const std::string program = command_.substr(0, command_.find(' '));
+    std::ostringstream out;
+    out << ".TH " << Roff(Upper(program)) << " " << manSection_ << " \"\" \""
+        << Roff(version_.empty() ? program : version_) << "\"\n";
+    out << ".SH NAME\n" << Roff(program) << " \\- " << Roff(manSummary_) << "\n";
+    out << ".SH SYNOPSIS\n.B " << Roff(command_) << "\n";
+    if (!synopsis_.empty()) {
+        out << Roff(synopsis_) << "\n";
+    }
+    out << ".SH DESCRIPTION\n" << Roff(about_) << "\n";
+    if (!footer_.empty()) {
+        out << ".PP\n" << Roff(footer_) << "\n";
+    }
+    // The usage line stands in SYNOPSIS already: OPTIONS starts with the rows.
+    const std::string options = ManualOptions("OPTIONS");
+    const std::size_t firstRow =
+        options.find(".SS ") < options.find(".TP\n") ? options.find(".SS ") : options.find(".TP\n");
+    out << ".SH OPTIONS\n" << options.substr(firstRow);
+    if (manMore_) {
+        out << manMore_();
+    }
+    return out.str();
 }
 
 const OptionTable::Row* OptionTable::Find(std::string_view name) const {
@@ -182,11 +279,12 @@ ParseResult OptionTable::Parse(const std::vector<std::string>& args) const {
 
         const bool isHelp = name == "--help" || name == "-h";
         const bool isVersion = name == "--version" && !version_.empty();
+        const bool isManual = name == "--help-man" && !manSection_.empty();
         const Row* row = Find(name);
-        if (!isHelp && !isVersion && row == nullptr) {
+        if (!isHelp && !isVersion && !isManual && row == nullptr) {
             return fail("unknown option " + Quoted(name));
         }
-        if (isHelp || isVersion || row->What == Kind::Switch) {
+        if (isHelp || isVersion || isManual || row->What == Kind::Switch) {
             if (attached) {
                 return fail(name + " takes no value");
             }
@@ -195,6 +293,9 @@ ParseResult OptionTable::Parse(const std::vector<std::string>& args) const {
             }
             if (isVersion) {
                 return {ParseOutcome::Version, ""};
+            }
+            if (isManual) {
+                return {ParseOutcome::Manual, ""};
             }
             row->Take("", error);
             continue;
@@ -239,6 +340,9 @@ std::optional<int> OptionTable::ParseOrExit(const std::vector<std::string>& args
         return 0;
     case ParseOutcome::Version:
         out << version_ << "\n";
+        return 0;
+    case ParseOutcome::Manual:
+        out << Manual();
         return 0;
     case ParseOutcome::Error:
         err << ErrorLine(result.Error) << "\n";

@@ -58,6 +58,7 @@ enum class ParseOutcome {
     Go,      // everything was taken: the program goes on
     Help,    // --help was given
     Version, // --version was given
+    Manual,  // --help-man was given
     Error,   // a mistake, said in Error
 };
 
@@ -106,8 +107,17 @@ class OptionTable {
     void Version(std::string text);
     // Lines at the end of --help.
     void Footer(std::string text);
+    // Adds --help-man (left out of --help), which prints the manual page in
+    // roff: section ("6"), the one-line summary of its NAME, and what more
+    // gives (further sections in roff, as ManualOptions writes them).
+    void ManualPage(std::string section, std::string summary,
+                    std::function<std::string()> more = {});
 
     std::string Help() const;
+    std::string Manual() const;
+    // The rows alone as a roff section under heading, the usage line first:
+    // the options of a program reached through another (the simulator's).
+    std::string ManualOptions(std::string_view heading) const;
     ParseResult Parse(const std::vector<std::string>& args) const;
     // Parses and answers what ends the program at once: --help and --version
     // (on out, exit code 0) and a mistake (one line on err, exit code 2).
@@ -143,6 +153,9 @@ class OptionTable {
     std::string about_;
     std::string version_;
     std::string footer_;
+    std::string manSection_;
+    std::string manSummary_;
+    std::function<std::string()> manMore_;
     std::string pendingSection_;
     std::vector<Row> rows_;
     std::vector<Word> words_;

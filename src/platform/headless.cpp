@@ -136,8 +136,9 @@ void HeadlessMachine::NoTone() {
     tones_.push_back({now_, 0});
 }
 
-int HeadlessMachine::RunAndWait(const std::filesystem::path& program, const std::string& argument) {
-    runs_.push_back({program, argument});
+int HeadlessMachine::RunAndWait(const std::filesystem::path& program, const std::string& argument,
+                                const std::vector<std::string>& options) {
+    runs_.push_back({program, argument, options});
     return programResult_;
 }
 

@@ -35,6 +35,7 @@ struct ToneRecord {
 struct ProgramRunRecord {
     std::filesystem::path Program;
     std::string Argument;
+    std::vector<std::string> Options;
 };
 
 class HeadlessMachine : public Machine {
@@ -71,7 +72,8 @@ class HeadlessMachine : public Machine {
 
     void Tone(int hz) override;
     void NoTone() override;
-    int RunAndWait(const std::filesystem::path& program, const std::string& argument) override;
+    int RunAndWait(const std::filesystem::path& program, const std::string& argument,
+                   const std::vector<std::string>& options) override;
 
   protected:
     std::int64_t NowMicros() override { return now_; }

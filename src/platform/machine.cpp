@@ -408,7 +408,8 @@ void Machine::EmptyPoll(PollKind kind) {
 
 // ---- programs ----
 
-int Machine::RunAndWait(const std::filesystem::path& program, const std::string& argument) {
+int Machine::RunAndWait(const std::filesystem::path& program, const std::string& argument,
+                        const std::vector<std::string>& options) {
     // An argument vector, never a shell: the argument stays one argument.
     std::string path = program.string();
     std::string arg = argument;
@@ -417,9 +418,15 @@ int Machine::RunAndWait(const std::filesystem::path& program, const std::string&
     if (arg.size() > 1 && arg[0] == '-') {
         arg = "./" + arg;
     }
-    char* argv[] = {path.data(), arg.data(), nullptr};
+    std::vector<std::string> words = options;
+    std::vector<char*> argv = {path.data()};
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
         return -1;
     }
@@ -515,6 +522,7 @@ void NoTone() {
     CurrentMachine().NoTone();
 }
 
-int RunAndWait(const std::filesystem::path& program, const std::string& argument) {
-    return CurrentMachine().RunAndWait(program, argument);
+int RunAndWait(const std::filesystem::path& program, const std::string& argument,
+               const std::vector<std::string>& options) {
+    return CurrentMachine().RunAndWait(program, argument, options);
 }

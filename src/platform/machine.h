@@ -103,7 +103,8 @@ class Machine {
     virtual void NoTone() = 0;
 
     // ---- programs ----
-    virtual int RunAndWait(const std::filesystem::path& program, const std::string& argument);
+    virtual int RunAndWait(const std::filesystem::path& program, const std::string& argument,
+                           const std::vector<std::string>& options);
 
   protected:
     // Microseconds on this machine's clock (real or virtual).
@@ -219,10 +220,12 @@ void WaitNextTick(bool stopOnKey = false);
 void Tone(int hz);
 void NoTone();
 
-// Runs a program of ours with one argument (never through a shell) and waits
-// for it. The game switches to VideoMode::Text before and back after. Returns
-// the program's exit code, or -1 when it could not be run.
-int RunAndWait(const std::filesystem::path& program, const std::string& argument);
+// Runs a program of ours with its options and then one argument (never
+// through a shell) and waits for it. The game switches to VideoMode::Text
+// before and back after. Returns the program's exit code, or -1 when it could
+// not be run.
+int RunAndWait(const std::filesystem::path& program, const std::string& argument,
+               const std::vector<std::string>& options = {});
 
 // The standard 64 EGA colours (bits rgbRGB) as 6-bit DAC values.
 DacColour EgaColour(int ega);

@@ -15,20 +15,21 @@ struct PngFile {
     }
 };
 
-} // namespace
-
-bool WritePng(const std::filesystem::path& file, int width, int height,
-              const std::vector<std::uint32_t>& rgb, std::string& error) {
+// The pixels as bytes, `channels` a pixel (3: RGB, 4: RGBA), the highest
+// byte of each pixel first.
+bool WriteRows(const std::filesystem::path& file, int width, int height,
+               const std::vector<std::uint32_t>& pixels, int channels, std::string& error) {
     if (width <= 0 || height <= 0 ||
-        rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         error = "the picture has no pixels";
         return false;
     }
-    std::vector<png_byte> rows(rgb.size() * 3);
-    for (std::size_t i = 0; i < rgb.size(); ++i) {
-        rows[i * 3] = static_cast<png_byte>(rgb[i] >> 16);
-        rows[i * 3 + 1] = static_cast<png_byte>(rgb[i] >> 8);
-        rows[i * 3 + 2] = static_cast<png_byte>(rgb[i]);
+    const auto stride = static_cast<std::size_t>(channels);
+    std::vector<png_byte> rows(pixels.size() * stride);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        for (std::size_t c = 0; c < stride; ++c) {
+            rows[i * stride + c] = static_cast<png_byte>(pixels[i] >> (8 * (stride - 1 - c)));
+        }
     }
     // A temporary file renamed into place: a failed write leaves no half file.
     std::filesystem::path temporary = file;
@@ -49,7 +50,7 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
     std::vector<png_bytep> rowPointers(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         rowPointers[static_cast<std::size_t>(y)] =
-            rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
+            rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * stride;
     }
     // libpng reports errors by longjmp; nothing with a destructor lives
     // between here and the jump target.
@@ -60,8 +61,8 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
     }
     png_init_io(png, out.File);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rowPointers.data());
     png_write_end(png, nullptr);
@@ -84,6 +85,18 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
     return true;
 }
 
+} // namespace
+
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint32_t>& rgb, std::string& error) {
+    return WriteRows(file, width, height, rgb, 3, error);
+}
+
+bool WritePngRgba(const std::filesystem::path& file, int width, int height,
+                  const std::vector<std::uint32_t>& rgba, std::string& error) {
+    return WriteRows(file, width, height, rgba, 4, error);
+}
+
 std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesystem::path& folder,
                                      std::string& error) {
     if (machine.FrameWidth() == 0) {
@@ -91,6 +104,13 @@ std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesyst
         return {};
     }
     const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    // Made at the first shot, so a game without one leaves no empty folder.
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (made) {
+        error = "cannot create the folder " + dir.string() + ": " + made.message();
+        return {};
+    }
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "vargolex-%04d.png", n);

@@ -12,9 +12,13 @@
 // so a failed write leaves nothing behind).
 bool WritePng(const std::filesystem::path& file, int width, int height,
               const std::vector<std::uint32_t>& rgb, std::string& error);
+// The same for 0xRRGGBBAA pixels, as an 8-bit RGBA PNG file (the desktop icon).
+bool WritePngRgba(const std::filesystem::path& file, int width, int height,
+                  const std::vector<std::uint32_t>& rgba, std::string& error);
 
 // Writes the machine's screen at its native size, without the mouse cursor,
 // as the next free "vargolex-NNNN.png" in the folder (empty: the current
-// folder). The file written, or empty with the reason in error.
+// folder), which is made when missing. The file written, or empty with the
+// reason in error.
 std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesystem::path& folder,
                                      std::string& error);

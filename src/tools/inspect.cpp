@@ -163,7 +163,7 @@ std::string GameToJson() {
     return j.Text();
 }
 
-int RunInspect(const std::filesystem::path& file) {
+int RunInspect(const std::filesystem::path& file, bool pretty) {
     std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file);
     if (!bytes) {
         ConsoleError("vargolex: cannot read " + file.string());
@@ -174,7 +174,7 @@ int RunInspect(const std::filesystem::path& file) {
         ConsoleError("vargolex: " + file.string() + " is not a saved game: " + problem);
         return 1;
     }
-    std::string json = GameToJson();
+    std::string json = pretty ? PrettyJson(GameToJson()) : GameToJson();
     json += '\n';
     std::fwrite(json.data(), 1, json.size(), stdout);
     return std::ferror(stdout) != 0 ? 1 : 0;

@@ -10,6 +10,7 @@
 // "Derived" the figures the game works out from them (per ship and per player).
 std::string GameToJson();
 
-// Loads the saved game and prints it on standard output: 0 on success, else a
-// message on standard error naming what is wrong, and 1.
-int RunInspect(const std::filesystem::path& file);
+// Loads the saved game and prints it on standard output, laid out by
+// PrettyJson when pretty, else on one line: 0 on success, else a message on
+// standard error naming what is wrong, and 1.
+int RunInspect(const std::filesystem::path& file, bool pretty);

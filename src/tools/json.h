@@ -12,6 +12,12 @@
 // \u00XX, so the output is always valid JSON and every byte can be read back.
 std::string JsonString(std::string_view text);
 
+// Compact JSON (as JsonWriter writes it) laid out for a person: one member or
+// element a line, indented by two blanks a level, "name": value. An array of
+// plain values that fits in a short line stays on one line ([1, 2, 3]). Only
+// blanks and line ends are added: the content is the same.
+std::string PrettyJson(std::string_view json);
+
 class JsonWriter {
   public:
     JsonWriter& BeginObject();

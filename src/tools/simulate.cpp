@@ -581,6 +581,11 @@ bool SetSettingsField(GameSettings& s, const std::string& field, const std::stri
     return setter.Ok;
 }
 
+std::string SimulatorManualSection() {
+    Options unused;
+    return SimulatorOptions(unused).ManualOptions("SIMULATOR OPTIONS");
+}
+
 int RunSimulator(const std::vector<std::string>& args) {
     return RunSimulator(args, std::cout, std::cerr);
 }

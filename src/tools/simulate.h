@@ -15,6 +15,8 @@
 // options (--help lists them). Returns the exit code: 0 done, 1 a saved game
 // could not be written, 2 bad options.
 int RunSimulator(const std::vector<std::string>& args);
+// The simulator's options as a section of the game's manual page (roff).
+std::string SimulatorManualSection();
 int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Sets one field of the settings by its name (as in the records, any case)

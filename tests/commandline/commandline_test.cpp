@@ -189,6 +189,54 @@ TEST(OptionTable, HelpVersionAndMistakesEndTheProgram) {
     EXPECT_EQ(plain.Help().find("--version"), std::string::npos);
 }
 
+TEST(OptionTable, ManualPageIsWrittenFromTheRows) {
+    Taken taken;
+    OptionTable table = TestTable(taken);
+    table.Footer(".dot at the start, a \\ backslash");
+    EXPECT_EQ(table.Parse({"--help-man"}).Error, "unknown option \"--help-man\"")
+        << "only a table with a manual page has it";
+    table.ManualPage("6", "does-things", [] { return std::string(".SH SEE ALSO\nother\n"); });
+    EXPECT_EQ(table.Manual(), ".TH PROG 6 \"\" \"prog 1.2\"\n"
+                              ".SH NAME\n"
+                              "prog \\- does\\-things\n"
+                              ".SH SYNOPSIS\n"
+                              ".B prog sub\n"
+                              "[options] [FILE]\n"
+                              ".SH DESCRIPTION\n"
+                              "Does things.\n"
+                              ".PP\n"
+                              "\\&.dot at the start, a \\e backslash\n"
+                              ".SH OPTIONS\n"
+                              ".TP\n"
+                              ".BI \"\\-\\-count \" N\n"
+                              "how many (0..10)\n"
+                              ".TP\n"
+                              ".BI \"\\-\\-name \" TEXT\n"
+                              "a name\n"
+                              "over two lines\n"
+                              ".TP\n"
+                              ".B \\-\\-flag\n"
+                              "a switch\n"
+                              ".SS Others\n"
+                              ".TP\n"
+                              ".BI \"\\-\\-then \" WORDS\n"
+                              "the rest for another table\n"
+                              ".TP\n"
+                              ".B \\-\\-help\n"
+                              "show the options\n"
+                              ".TP\n"
+                              ".B \\-\\-version\n"
+                              "show the version\n"
+                              ".SH SEE ALSO\n"
+                              "other\n");
+    EXPECT_EQ(table.Help().find("--help-man"), std::string::npos) << "not for players";
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(table.ParseOrExit({"--flag", "--help-man"}, out, err), 0);
+    EXPECT_EQ(out.str(), table.Manual());
+    EXPECT_EQ(table.Parse({"--help-man=x"}).Error, "--help-man takes no value");
+}
+
 TEST(ParseNumber, WholeNumbersWithinTheirRange) {
     std::uint64_t big = 0;
     EXPECT_TRUE(ParseNumber("18446744073709551615", big));

@@ -104,6 +104,143 @@ TEST_F(ProgramsTest, HelpAndVersionEndWithExitCodeZero) {
     }
 }
 
+// The options a program's --help lists ("  --name ..." at the start of a line).
+std::vector<std::string> ListedOptions(const std::string& help) {
+    std::vector<std::string> names;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) == 0) {
+            names.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    return names;
+}
+
+// Every option of every program, in both spellings: the words before it
+// (the program), a good value and a bad one (none for a switch). A --help after
+// the option ends the program once the option was read, so nothing opens; a
+// bad value is refused before --help is reached.
+TEST_F(ProgramsTest, EveryOptionTakesBothSpellings) {
+    struct Case {
+        std::vector<std::string> Program;
+        std::string Option;
+        std::string Good; // empty: a switch
+        std::string Bad;
+    };
+    const std::vector<std::string> game = {GameBinary};
+    const std::vector<std::string> simulator = {GameBinary, "--simulate", "1"};
+    const std::vector<std::string> viewer = {ViewerBinary};
+    const std::vector<Case> cases = {
+        {game, "--seed", "42", "x"},
+        {game, "--scale", "2", "0"},
+        {game, "--fullscreen", "", ""},
+        {game, "--renderer", "software", "fast"},
+        {game, "--verbose", "", ""},
+        {game, "--nosound", "", ""},
+        {game, "--data", "data", ""},
+        {game, "--savedir", "saves", ""},
+        {game, "--testcard", "", ""},
+        {game, "--inspect", "game.sv1", ""},
+        {game, "--compact", "", ""},
+        {simulator, "--seed", "42", "-1"},
+        {simulator, "--jobs", "2", "0"},
+        {simulator, "--players", "3", "5"},
+        {simulator, "--set", "BaseSpeed=3", "BaseSpeed"},
+        {simulator, "--turn-limit", "100", "x"},
+        {simulator, "--turns", "10", "x"},
+        {simulator, "--from", "game.sv1", ""},
+        {simulator, "--save", "out.sv1", ""},
+        {simulator, "--json", "", ""},
+        {viewer, "--scale", "3", "17"},
+        {viewer, "--fullscreen", "", ""},
+        {viewer, "--renderer", "accelerated", "gpu"},
+        {viewer, "--verbose", "", ""},
+    };
+    auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> good;
+        std::vector<std::vector<std::string>> bad;
+        if (c.Good.empty()) {
+            good = {with(c.Program, {c.Option, "--help"})};
+            bad = {with(c.Program, {c.Option + "=1", "--help"})};
+        } else {
+            good = {with(c.Program, {c.Option, c.Good, "--help"}),
+                    with(c.Program, {c.Option + "=" + c.Good, "--help"})};
+            bad = {with(c.Program, {c.Option, "--help"})}; // its value is missing
+            if (!c.Bad.empty()) {
+                bad.push_back(with(c.Program, {c.Option, c.Bad, "--help"}));
+                bad.push_back(with(c.Program, {c.Option + "=" + c.Bad, "--help"}));
+            }
+        }
+        for (const auto& args : good) {
+            ProgramRun r = Start(args);
+            EXPECT_EQ(r.Code, 0) << Joined(args) << r.Err;
+            EXPECT_EQ(r.Out.rfind("Usage: ", 0), 0u) << Joined(args);
+        }
+        for (const auto& args : bad) {
+            ProgramRun r = Start(args);
+            EXPECT_EQ(r.Code, 2) << Joined(args);
+            EXPECT_EQ(r.Out, "") << Joined(args);
+        }
+    }
+
+    // The table holds every option each program lists.
+    for (const auto& program : {game, simulator, viewer}) {
+        ProgramRun r = Start(with(program, {"--help"}));
+        for (const std::string& name : ListedOptions(r.Out)) {
+            if (name == "--help" || name == "--version" || name == "--simulate") {
+                continue;
+            }
+            EXPECT_TRUE(std::any_of(
+                cases.begin(), cases.end(),
+                [&](const Case& c) { return c.Program == program && c.Option == name; }))
+                << Joined(program) << "lists " << name << ", which this table lacks";
+        }
+    }
+}
+
+// A word as roff writes it: minus signs escaped.
+std::string Roffed(const std::string& word) {
+    std::string roff;
+    for (char c : word) {
+        roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    }
+    return roff;
+}
+
+// The manual pages the build installs say what --help says.
+TEST_F(ProgramsTest, ManualPagesListEveryOption) {
+    for (const std::string& program : {GameBinary, ViewerBinary}) {
+        const ProgramRun page = Start({program, "--help-man"});
+        const std::string name = std::filesystem::path(program).filename().string();
+        EXPECT_EQ(page.Code, 0) << name << page.Err;
+        EXPECT_EQ(page.Out.rfind(".TH ", 0), 0u) << name;
+        EXPECT_NE(page.Out.find(".SH NAME\n" + Roffed(name) + " \\- "), std::string::npos) << name;
+        std::vector<std::string> options = ListedOptions(Start({program, "--help"}).Out);
+        if (program == GameBinary) {
+            const auto simulator = ListedOptions(Start({program, "--simulate", "--help"}).Out);
+            options.insert(options.end(), simulator.begin(), simulator.end());
+        }
+        for (const std::string& option : options) {
+            EXPECT_NE(page.Out.find(Roffed(option)), std::string::npos)
+                << name << " lacks " << option;
+        }
+    }
+}
+
+TEST_F(ProgramsTest, InspectWritesOneLineUnlessATerminalReadsIt) {
+    ASSERT_EQ(Start({GameBinary, "--simulate", "1", "--turns", "2", "--save", "g.sv1"}).Code, 0);
+    const ProgramRun plain = Start({GameBinary, "--inspect", "g.sv1"});
+    const ProgramRun compact = Start({GameBinary, "--inspect=g.sv1", "--compact"});
+    EXPECT_EQ(plain.Code, 0) << plain.Err;
+    EXPECT_EQ(std::count(plain.Out.begin(), plain.Out.end(), '\n'), 1) << "not a terminal";
+    EXPECT_EQ(plain.Out.rfind("{\"Settings\":{", 0), 0u);
+    EXPECT_EQ(compact.Out, plain.Out);
+}
+
 TEST_F(ProgramsTest, MistakesAreOneLineAndExitCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {GameBinary, "--seed"},
@@ -117,6 +254,7 @@ TEST_F(ProgramsTest, MistakesAreOneLineAndExitCodeTwo) {
         {GameBinary, "--savedir", "saves", "--inspect"},
         {GameBinary, "--data", "--nosound"},
         {GameBinary, "--simulate"},
+        {GameBinary, "--compact"},
         {GameBinary, "--simulate", "1", "--turns=x"},
         {GameBinary, "--seed", "x", "--simulate", "1"},
         {ViewerBinary},

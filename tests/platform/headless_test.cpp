@@ -1,5 +1,6 @@
 // The headless machine: scripted input, the virtual clock, logs and captures;
 // and the shared machine behaviour it exposes (BIOS keys, mouse driver).
+#include "platform/screenshot.h"
 #include "support/fixtures.h"
 #include "support/headless_fixture.h"
 #include "support/png_read.h"
@@ -166,6 +167,35 @@ TEST_F(HeadlessMachineTest, ScreenSavesAsPng) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(Png, RgbaPixelsKeepTheirAlpha) {
+    ScratchDir dir;
+    std::string error;
+    const std::vector<std::uint32_t> pixels = {0x11223344, 0xFF000000, 0x00FF00FF,
+                                               0xFFFFFF80, 0,          0x01020304};
+    ASSERT_TRUE(WritePngRgba(dir / "icon.png", 3, 2, pixels, error)) << error;
+    PngPicture picture;
+    ASSERT_TRUE(ReadPngRgba(dir / "icon.png", picture));
+    EXPECT_EQ(picture.Width, 3);
+    EXPECT_EQ(picture.Height, 2);
+    EXPECT_EQ(picture.Pixels, pixels);
+    EXPECT_FALSE(WritePngRgba(dir / "bad.png", 2, 2, pixels, error)) << "six pixels are not 2x2";
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
+}
+
+TEST_F(HeadlessMachineTest, ScreenshotsAreNumberedInAFolderMadeForThem) {
+    ScratchDir dir;
+    std::string error;
+    const auto folder = dir / "Pictures" / "vargolex";
+    EXPECT_EQ(SaveScreenshot(machine, folder, error), folder / "vargolex-0001.png") << error;
+    EXPECT_EQ(SaveScreenshot(machine, folder, error), folder / "vargolex-0002.png") << error;
+    PngPicture picture;
+    EXPECT_TRUE(ReadPng(folder / "vargolex-0002.png", picture));
+
+    WriteBytes(dir / "file", {1});
+    EXPECT_TRUE(SaveScreenshot(machine, dir / "file" / "shots", error).empty());
+    EXPECT_NE(error.find("cannot create the folder"), std::string::npos) << error;
+}
+
 TEST_F(HeadlessMachineTest, ProgramsAreLoggedNotRun) {
     machine.SetProgramResult(3);
     EXPECT_EQ(RunAndWait("READ.EXE", "VARGOLEX.DOC"), 3);
@@ -179,10 +209,10 @@ TEST_F(HeadlessMachineTest, RealProgramsGetTheirArgumentAsOneArgumentNeverAsACom
     const auto marker = dir / "made";
     // test(1) is true for a non-empty string; a shell would have run touch.
     const std::string hostile = "x; touch " + marker.string() + " $(touch " + marker.string() + ")";
-    EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", hostile), 0);
-    EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", ""), 1);
+    EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", hostile, {}), 0);
+    EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", "", {}), 1);
     EXPECT_FALSE(std::filesystem::exists(marker));
-    EXPECT_EQ(machine.Machine::RunAndWait(dir / "no-such-program", "x"), -1);
+    EXPECT_EQ(machine.Machine::RunAndWait(dir / "no-such-program", "x", {}), -1);
 }
 
 TEST_F(HeadlessMachineTest, AFileNameThatLooksLikeAnOptionIsGivenAsAFile) {
@@ -192,11 +222,22 @@ TEST_F(HeadlessMachineTest, AFileNameThatLooksLikeAnOptionIsGivenAsAFile) {
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     for (const auto& [given, got] : std::vector<std::pair<std::string, std::string>>{
              {"-notes.txt", "./-notes.txt"}, {"--help", "./--help"}, {"-", "-"}, {"a-b", "a-b"}}) {
-        ASSERT_EQ(machine.Machine::RunAndWait(script, given), 0) << given;
+        ASSERT_EQ(machine.Machine::RunAndWait(script, given, {}), 0) << given;
         std::ifstream in(dir / "got");
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text, got) << given;
     }
+}
+
+TEST_F(HeadlessMachineTest, OptionsComeBeforeTheArgument) {
+    ScratchDir dir;
+    const auto script = dir / "show";
+    std::ofstream(script) << "#!/bin/sh\nIFS='|'\nprintf '%s' \"$*\" > \"$(dirname \"$0\")/got\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    ASSERT_EQ(machine.Machine::RunAndWait(script, "-a b.txt", {"--scale", "2", "--fullscreen"}), 0);
+    std::ifstream in(dir / "got");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "--scale|2|--fullscreen|./-a b.txt");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Reads a PNG file back as 0xRRGGBB pixels, for checking captures.
+// Reads a PNG file back as 0xRRGGBB (or 0xRRGGBBAA) pixels, for checking captures.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +17,5 @@ struct PngPicture {
 
 // False when the file is missing or no PNG.
 bool ReadPng(const std::filesystem::path& file, PngPicture& picture);
+// The same with 0xRRGGBBAA pixels.
+bool ReadPngRgba(const std::filesystem::path& file, PngPicture& picture);

@@ -1,5 +1,6 @@
 #include "tools/inspect.h"
 
+#include "rules/core/savegame.h"
 #include "support/fixtures.h"
 #include "tools/json.h"
 
@@ -84,4 +85,64 @@ TEST(JsonWriter, EscapesEveryByteOutsidePrintableAscii) {
         j.BeginArray().String(c.Text).EndArray();
         EXPECT_EQ(j.Text(), "[" + std::string(c.Json) + "]");
     }
+}
+
+TEST(PrettyJson, LaysOutWithoutChangingTheContent) {
+    struct Case {
+        const char* Json;
+        const char* Pretty;
+    };
+    const Case cases[] = {
+        {"{}", "{}"},
+        {"[]", "[]"},
+        {"{\"a\":1,\"b\":{}}", "{\n  \"a\": 1,\n  \"b\": {}\n}"},
+        {"{\"a\":[1,2,3],\"b\":[]}", "{\n  \"a\": [1, 2, 3],\n  \"b\": []\n}"},
+        {"[{\"x\":true},[null]]", "[\n  {\n    \"x\": true\n  },\n  [null]\n]"},
+        // Brackets, commas, colons and escaped quotes inside strings stay as they are.
+        {"{\"a,b\":\"[x]: {\\\"y\\\"}\"}", "{\n  \"a,b\": \"[x]: {\\\"y\\\"}\"\n}"},
+        {"[\"a,b\",\"\\\\\"]", "[\"a,b\", \"\\\\\"]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrettyJson(c.Json), c.Pretty) << c.Json;
+    }
+    // A long array of plain values goes one value a line.
+    EXPECT_EQ(PrettyJson("[" + std::string(80, '1') + "]"), "[\n  " + std::string(80, '1') + "\n]");
+}
+
+TEST_F(InspectTest, PrettyAndCompactPrintTheSameGame) {
+    Game.Players[1].CorpName = "Quad, [Inc]: \"The\" {Corp}";
+    ScratchDir dir;
+    ASSERT_TRUE(SaveGame(dir / "game.sv1"));
+
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(RunInspect(dir / "game.sv1", false), 0);
+    const std::string compact = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(RunInspect(dir / "game.sv1", true), 0);
+    const std::string pretty = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(Count(compact, "\n"), 1U);
+    EXPECT_GT(Count(pretty, "\n"), 100U);
+    EXPECT_NE(pretty.find("\n  \"Settings\": {\n    \"BasesCanBeBombed\": true,\n"),
+              std::string::npos);
+    // Taking out what PrettyJson adds outside the strings gives the compact text back.
+    std::string squeezed;
+    bool inString = false;
+    for (std::size_t i = 0; i < pretty.size(); ++i) {
+        const char c = pretty[i];
+        if (inString) {
+            squeezed += c;
+            if (c == '\\') {
+                squeezed += pretty[++i];
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+            squeezed += c;
+        } else if (c != ' ' && c != '\n') {
+            squeezed += c;
+        }
+    }
+    EXPECT_EQ(squeezed + "\n", compact);
 }

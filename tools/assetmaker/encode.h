@@ -23,5 +23,3 @@ std::string EncodePaletteText(const Palette256& palette);
 Bytes EncodeTitleScreen(const Palette256& palette, const Canvas& picture);
 // "LOGO.DAT": int16 W, int16 H, int16 W-1, int16 H-1, W*H pixel bytes.
 Bytes EncodeLogo(const Canvas& picture);
-// An 8-bit RGBA PNG (stored, uncompressed deflate): the desktop icon.
-Bytes EncodePng(int width, int height, const std::vector<std::uint32_t>& rgba);

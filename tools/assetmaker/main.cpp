@@ -5,6 +5,7 @@
 #include "commandline/commandline.h"
 #include "encode.h"
 #include "pictures.h"
+#include "platform/screenshot.h"
 #include "preview.h"
 
 #include <cstdio>
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
         int w = 0;
         int h = 0;
         std::vector<std::uint32_t> icon = DrawIcon(w, h);
-        WriteFile(out / "vargolex.png", EncodePng(w, h, icon));
+        std::string error;
+        if (!WritePngRgba(out / "vargolex.png", w, h, icon, error)) {
+            throw std::runtime_error(error);
+        }
         if (preview) {
             WritePreviews(*preview, images, title, logo);
         }

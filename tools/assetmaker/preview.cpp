@@ -1,6 +1,9 @@
 #include "preview.h"
 
-#include <fstream>
+#include "platform/screenshot.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -10,9 +13,10 @@ std::uint32_t Rgba(const std::array<std::uint8_t, 3>& c) {
 }
 
 void Save(const std::filesystem::path& file, int w, int h, const std::vector<std::uint32_t>& px) {
-    Bytes png = EncodePng(w, h, px);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::string error;
+    if (!WritePngRgba(file, w, h, px, error)) {
+        throw std::runtime_error(error);
+    }
 }
 
 void SaveSheet(const std::filesystem::path& file, const std::vector<Canvas>& images,

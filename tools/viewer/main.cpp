@@ -3,6 +3,7 @@
 #include "commandline/commandline.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_machine.h"
+#include "rules/files/files.h"
 #include "viewer.h"
 
 #include <cstdio>
@@ -27,10 +28,13 @@ int main(int argc, char** argv) {
         return true;
     });
     table.Version(std::string("vargolex-read ") + VARGOLEX_VERSION);
+    table.ManualPage("6", "the instructions viewer of Vargolex III",
+                     [] { return std::string(".SH SEE ALSO\n.BR vargolex (6)\n"); });
     if (auto code = table.ParseOrExit({argv + 1, argv + argc}, std::cout, std::cerr)) {
         return *code;
     }
 
+    options.ScreenshotFolder = ScreenshotFolder();
     std::string error;
     std::unique_ptr<Machine> machine = CreateSdlMachine(options, error);
     if (!machine) {

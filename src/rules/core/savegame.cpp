@@ -112,9 +112,14 @@ class FieldPath {
         for (std::size_t i = 0; i < depth_; ++i) {
             const Step& step = steps_[i];
             if (step.Name == nullptr) {
-                text += "[" + std::to_string(step.Index) + "]";
+                text += '[';
+                text += std::to_string(step.Index);
+                text += ']';
             } else {
-                text += (text.empty() ? "" : ".") + std::string(step.Name);
+                if (!text.empty()) {
+                    text += '.';
+                }
+                text += step.Name;
             }
         }
         return text;

@@ -221,7 +221,10 @@ void SetSaveDirectoryOption(const fs::path& dir) {
     SaveOption() = dir;
 }
 
-fs::path SaveDirectory() {
+namespace {
+
+// The save folder by the rules, not yet made.
+fs::path ChosenSaveDirectory() {
     fs::path dir;
     if (SaveOption()) {
         dir = *SaveOption();
@@ -232,9 +235,29 @@ fs::path SaveDirectory() {
     } else {
         dir = ".";
     }
+    return dir;
+}
+
+} // namespace
+
+fs::path SaveDirectory() {
+    fs::path dir = ChosenSaveDirectory();
     std::error_code ec;
     fs::create_directories(dir, ec);
     return dir;
+}
+
+fs::path ScreenshotFolderFor(const char* picturesDir, const fs::path& saveFolder) {
+    // The XDG base directory rules ignore a relative path.
+    if (picturesDir != nullptr && *picturesDir == '/') {
+        return fs::path(picturesDir) / "vargolex";
+    }
+    return saveFolder / "screenshots";
+}
+
+fs::path ScreenshotFolder() {
+    // Nothing is made here: the folder comes with the first screenshot.
+    return ScreenshotFolderFor(std::getenv("XDG_PICTURES_DIR"), ChosenSaveDirectory());
 }
 
 fs::path SaveSlotPath(int slot) {

@@ -38,5 +38,11 @@ std::optional<std::filesystem::path> FindDataFile(std::string_view name);
 // ~/.local/share/vargolex. The folder is created on first use.
 void SetSaveDirectoryOption(const std::filesystem::path& dir);
 std::filesystem::path SaveDirectory();
+// F12's screenshots go to $XDG_PICTURES_DIR/vargolex, where the desktop keeps
+// pictures, else to screenshots/ in the save folder. ScreenshotFolderFor is the
+// choice itself, picturesDir being the variable's value (nullptr: unset).
+std::filesystem::path ScreenshotFolderFor(const char* picturesDir,
+                                          const std::filesystem::path& saveFolder);
+std::filesystem::path ScreenshotFolder();
 // The file of slot 1..9: VARGOLEX.SV1 .. VARGOLEX.SV9 in the save folder.
 std::filesystem::path SaveSlotPath(int slot);

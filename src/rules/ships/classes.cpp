@@ -186,7 +186,10 @@ std::string UniqueShipName(int player, int slot) {
         return base;
     }
     for (int k = 2;; ++k) {
-        std::string suffix = " " + std::to_string(k);
+        // Appended rather than "a" + b: GCC 12 warns falsely (-Wrestrict) on
+        // the inlined copy of a literal in front of a temporary string.
+        std::string suffix = " ";
+        suffix += std::to_string(k);
         // A name is stored in 25 characters. Cutting the suffix off would give
         // every later duplicate the same stored name, so the base gives way instead.
         std::size_t room = NameString::Capacity - suffix.size();

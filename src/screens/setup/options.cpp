@@ -104,7 +104,7 @@ void LoadCommand() {
     // A missing slot simply leaves the game as it is.
     if (LoadGame(SaveSlotPath(slot), message) == LoadResult::Refused) {
         ConsoleLine(message);
-        ShowFailure("Cannot load:", "the file is not a", "sound saved game.");
+        ShowFailure("Cannot load:", "not a valid", "saved game.");
     }
 }
 

@@ -162,7 +162,10 @@ std::vector<SettingLine> SettingLines() {
         lines.push_back({static_cast<std::uint8_t>(KeyStartShip1 + k - 1), left ? 305 : 470, y, "",
                          left ? 320 : 485, y, k, 14,
                          [](int ship) {
-                             return PadRight("#" + Number(ship) + ":", 5) +
+                             std::string label = "#";
+                             label += Number(ship);
+                             label += ':';
+                             return PadRight(label, 5) +
                                     PadRight(Game.Settings.StartShips[1][ship].Pods.View(), 9);
                          },
                          [](int ship) {
@@ -219,8 +222,8 @@ void LoadDialog() {
         // refused and said so first.
         if (LoadGame(SaveSlotPath(c - '0'), message) == LoadResult::Refused) {
             ConsoleLine(message);
-            DialogText("That file is not a sound", "saved game: a new game starts.",
-                       "Press any key.", 12, 180);
+            // At most 28 characters a line: a longer one runs into the box's rails.
+            DialogText("Not a valid saved game:", "a new game starts.", "Press any key.", 12, 180);
             ReadMenuKey();
         }
     }

@@ -54,10 +54,19 @@ fs::path& ViewerOverride() {
     return path;
 }
 
+std::vector<std::string>& ViewerOptions() {
+    static std::vector<std::string> options;
+    return options;
+}
+
 } // namespace
 
 void SetViewerProgramPath(const fs::path& path) {
     ViewerOverride() = path;
+}
+
+void SetViewerOptions(std::vector<std::string> options) {
+    ViewerOptions() = std::move(options);
 }
 
 fs::path ViewerProgramPath() {
@@ -181,7 +190,8 @@ void ShowInstructions() {
     // The viewer's result does not matter: it reports its own troubles. Only
     // a viewer that could not be started at all is worth a line.
     const fs::path viewer = ViewerProgramPath();
-    if (RunAndWait(viewer, doc ? doc->string() : std::string("VARGOLEX.DOC")) < 0) {
+    if (RunAndWait(viewer, doc ? doc->string() : std::string("VARGOLEX.DOC"), ViewerOptions()) <
+        0) {
         ConsoleError("vargolex: the instructions viewer " + viewer.string() +
                      " could not be run to its end.");
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ProgramOptions {
     // --seed; without it the generators are seeded from the clock.
@@ -49,6 +50,9 @@ void ShowInstructions();
 constexpr const char* ViewerProgramName = "vargolex-read";
 std::filesystem::path ViewerProgramPath();
 void SetViewerProgramPath(const std::filesystem::path& path);
+// Options the viewer is started with before the file: the game's own window
+// options (--scale N, --fullscreen), so its window looks like the game's.
+void SetViewerOptions(std::vector<std::string> options);
 
 // Text mode, then the product banner and notice lines on the console.
 void LeaveProgram();

@@ -24,6 +24,34 @@ TEST(Files, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(ReadWholeFile(dir / "logo.dat"), nine);
 }
 
+TEST(Files, ScreenshotsGoWherePicturesAreKept) {
+    struct Case {
+        const char* PicturesDir;
+        std::filesystem::path Folder;
+    };
+    const std::vector<Case> cases = {
+        {"/home/ann/Pictures", "/home/ann/Pictures/vargolex"},
+        {"/home/ann/Pictures/", "/home/ann/Pictures/vargolex"},
+        {nullptr, "/saves/screenshots"},
+        {"", "/saves/screenshots"},
+        {"Pictures", "/saves/screenshots"}, // relative: not a valid setting
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScreenshotFolderFor(c.PicturesDir, "/saves").lexically_normal(), c.Folder)
+            << (c.PicturesDir != nullptr ? c.PicturesDir : "(unset)");
+    }
+
+    ScratchDir dir;
+    SetSaveDirectoryOption(dir / "saves");
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(ScreenshotFolder(), dir / "saves" / "screenshots");
+    EXPECT_FALSE(std::filesystem::exists(dir / "saves")) << "made only by the first shot";
+    setenv("XDG_PICTURES_DIR", (dir / "Pictures").c_str(), 1);
+    EXPECT_EQ(ScreenshotFolder(), dir / "Pictures" / "vargolex");
+    unsetenv("XDG_PICTURES_DIR");
+    SetSaveDirectoryOption({});
+}
+
 TEST(Files, SavesGoToTheChosenFolder) {
     ScratchDir dir;
     SetSaveDirectoryOption(dir / "saves");

@@ -222,6 +222,9 @@ TEST_F(SetupScreenTest, LoadDialogRefusesADamagedFileAndSaysSo) {
     machine.Key('l').Key('6');
     EXPECT_THROW(RunSetupMenu(), ScriptExhausted) << "the notice waits for a key";
     EXPECT_GT(CountColour(66, 130, 300, 157, 12), 0);
+    // The notice keeps clear of the box's rails on both sides.
+    EXPECT_EQ(CountColour(60, 130, 71, 157, 12), 0);
+    EXPECT_EQ(CountColour(297, 130, 309, 157, 12), 0);
 
     machine.Key('l').Key('6').Key(' ');
     EXPECT_EQ(RunSetupMenu(), SetupChoice::StartGame);

@@ -124,8 +124,9 @@ TEST_F(ViewerRun, ShowsTheManualInTextModeColoursAndLeavesOnEsc) {
     EXPECT_EQ(RunViewer(BuildDataFile("VARGOLEX.DOC")), 0);
     EXPECT_EQ(CurrentVideoMode(), VideoMode::Text);
     ASSERT_EQ(machine.LastFrame.size(), 640u * 480u);
-    EXPECT_EQ(machine.LastFrame[0], 3);            // the title bar is cyan
-    EXPECT_EQ(machine.LastFrame[20 * 640 + 4], 1); // the page is blue
+    EXPECT_EQ(machine.LastFrame[0], 3); // the title bar is cyan
+    // The page is blue: the last column, which no line of the manual reaches.
+    EXPECT_EQ(machine.LastFrame[20 * 640 + 636], 1);
     EXPECT_EQ(machine.LastFrame[29 * 16 * 640 + 4], 3);
     // At the end of the manual its last line is on the last text row.
     std::vector<std::uint8_t> doc = ReadBuildDataFile("VARGOLEX.DOC");

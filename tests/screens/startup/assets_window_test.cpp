@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -31,7 +32,10 @@ bool WaitForFile(const std::filesystem::path& file) {
 class GameWindow : public XServerTest {};
 
 TEST_F(GameWindow, ReachesTheTitlePictureAndAKeyGoesOn) {
-    ScratchDir dir; // the current folder of the game: its screenshots land here
+    ScratchDir dir;
+    // The game's screenshots land in $XDG_PICTURES_DIR/vargolex.
+    setenv("XDG_PICTURES_DIR", dir.Path().c_str(), 1);
+    const auto shots = dir / "vargolex";
     ChildProcess game;
     ASSERT_TRUE(game.Start({VARGOLEX_GAME_BINARY, "--nosound", "--scale", "1", "--seed", "5"},
                            {.Folder = dir.Path()}));
@@ -42,19 +46,20 @@ TEST_F(GameWindow, ReachesTheTitlePictureAndAKeyGoesOn) {
                        "--sync", "%1",     "sleep",         "0.3",    "key",          "space",
                        "sleep",  "0.5",    "key",           "space",  "sleep",        "1.5",
                        "key",    "F12"}) &&
-              WaitForFile(dir / "vargolex-0001.png");
+              WaitForFile(shots / "vargolex-0001.png");
     // A key leaves the title for the setup screen, where Esc quits.
     ok = ok && Xdotool({"key", "space", "sleep", "1.5", "key", "F12"}) &&
-         WaitForFile(dir / "vargolex-0002.png") && Xdotool({"key", "Escape"});
+         WaitForFile(shots / "vargolex-0002.png") && Xdotool({"key", "Escape"});
     if (!ok) {
         game.Signal(SIGTERM);
     }
     int code = game.WaitForExit(std::chrono::seconds(20));
+    unsetenv("XDG_PICTURES_DIR");
     ASSERT_TRUE(ok) << "the game window did not take the keys in time";
     EXPECT_EQ(code, 0);
 
     PngPicture title;
-    ASSERT_TRUE(ReadPng(dir / "vargolex-0001.png", title));
+    ASSERT_TRUE(ReadPng(shots / "vargolex-0001.png", title));
     ASSERT_EQ(title.Width, 320);
     ASSERT_EQ(title.Height, 200);
     // The title file's pixels in its palette, as the screen widens six-bit
@@ -74,7 +79,7 @@ TEST_F(GameWindow, ReachesTheTitlePictureAndAKeyGoesOn) {
     EXPECT_GT(colours.size(), 100u);
 
     PngPicture setup;
-    ASSERT_TRUE(ReadPng(dir / "vargolex-0002.png", setup));
+    ASSERT_TRUE(ReadPng(shots / "vargolex-0002.png", setup));
     EXPECT_EQ(setup.Width, 640);
     EXPECT_EQ(setup.Height, 480);
 }

@@ -231,8 +231,17 @@ TEST_F(StartUpTest, InstructionsRunTheViewerAndComeBackToTheGameMode) {
     ASSERT_EQ(machine.ProgramRuns().size(), 1u);
     EXPECT_EQ(machine.ProgramRuns()[0].Program, dir / "vargolex-read");
     EXPECT_EQ(std::filesystem::path(machine.ProgramRuns()[0].Argument), dir / "VARGOLEX.DOC");
+    EXPECT_TRUE(machine.ProgramRuns()[0].Options.empty());
     EXPECT_EQ(CurrentVideoMode(), VideoMode::Ega640x480);
     EXPECT_TRUE(Lines().empty());
+
+    // The game's window options go on to the viewer's window.
+    SetViewerOptions({"--scale", "2", "--fullscreen"});
+    ShowInstructions();
+    SetViewerOptions({});
+    ASSERT_EQ(machine.ProgramRuns().size(), 2u);
+    EXPECT_EQ(machine.ProgramRuns()[1].Options,
+              (std::vector<std::string>{"--scale", "2", "--fullscreen"}));
 
     machine.SetProgramResult(-1); // the viewer could not be started
     ShowInstructions();

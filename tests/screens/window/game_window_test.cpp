@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -32,11 +33,12 @@ using namespace std::chrono_literals;
 
 class GameWindowTest : public XServerTest {
   protected:
-    // F12 in the game writes the next numbered screenshot into its folder.
+    // F12 in the game writes the next numbered screenshot into
+    // $XDG_PICTURES_DIR/vargolex, which the test sets to its own folder.
     bool Screenshot(PngPicture& picture) {
         char name[32];
         std::snprintf(name, sizeof name, "vargolex-%04d.png", ++shots_);
-        const fs::path file = dir_ / name;
+        const fs::path file = dir_ / "vargolex" / name;
         if (!Xdotool({"key", "F12"})) {
             return false;
         }
@@ -108,6 +110,7 @@ class GameWindowTest : public XServerTest {
     // The game started in the scratch folder, its window found and focused,
     // and the title sequence keyed away up to the setup page.
     void StartGameToTheSetupPage(ChildProcess& game) {
+        setenv("XDG_PICTURES_DIR", dir_.Path().c_str(), 1);
         ASSERT_TRUE(game.Start(
             {VARGOLEX_BINARY, "--seed", "5", "--scale", "1", "--savedir",
              (dir_ / "saves").string()},
