@@ -317,9 +317,10 @@ LoadResult LoadGame(const std::filesystem::path& name, std::string& message) {
         message = "No saved game " + name.string();
         return LoadResult::Missing;
     }
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(name);
+    std::string why;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(name, SavedGameSize, &why);
     if (!bytes) {
-        message = "Cannot read " + name.string();
+        message = "Cannot read " + name.string() + ": " + why;
         return LoadResult::Refused;
     }
     std::string problem;

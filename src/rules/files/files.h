@@ -18,8 +18,11 @@ bool FileExists(const std::filesystem::path& name);
 // regard to case within its folder. The name unchanged when nothing matches.
 std::filesystem::path ResolveName(const std::filesystem::path& name);
 
-// Reads a whole file; nullopt when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& name);
+// Reads a whole regular file of at most `limit` bytes (the largest its layout
+// allows); nullopt when it cannot be opened or read, is no regular file (a
+// FIFO, a device) or is larger. `problem`, when given, then says why.
+std::optional<std::vector<std::uint8_t>>
+ReadWholeFile(const std::filesystem::path& name, std::size_t limit, std::string* problem = nullptr);
 // Writes a whole file so that a crash never leaves half of it: a temporary file
 // beside it is written, synced and renamed over the old one. On failure the old
 // file is untouched and error says why.

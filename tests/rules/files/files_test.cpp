@@ -21,7 +21,7 @@ TEST(Files, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               1);
-    EXPECT_EQ(ReadWholeFile(dir / "logo.dat"), nine);
+    EXPECT_EQ(ReadWholeFile(dir / "logo.dat", 1), nine);
 }
 
 TEST(Files, SavesGoToTheChosenFolder) {
