@@ -1,8 +1,13 @@
 // PNG files of the screen (screenshots, test captures), through libpng.
 #include "platform/screenshot.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,10 +20,14 @@ struct PngFile {
     }
 };
 
-} // namespace
-
-bool WritePng(const std::filesystem::path& file, int width, int height,
-              const std::vector<std::uint32_t>& rgb, std::string& error) {
+// Writes the picture to a temporary file made afresh beside `file` (never one
+// already there, never through a link) and moves it into place: over `file`
+// when replace is set, else only where no file of that name exists (taken
+// is then set when one does).
+bool WritePngFile(const std::filesystem::path& file, int width, int height,
+                  const std::vector<std::uint32_t>& rgb, bool replace, bool& taken,
+                  std::string& error) {
+    taken = false;
     if (width <= 0 || height <= 0 ||
         rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         error = "the picture has no pixels";
@@ -31,11 +40,21 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
         rows[i * 3 + 2] = static_cast<png_byte>(rgb[i]);
     }
     // A temporary file renamed into place: a failed write leaves no half file.
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
+    std::string pattern = file.string() + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = "cannot create " + file.string();
+        return false;
+    }
+    const std::filesystem::path temporary(name.data());
     PngFile out;
-    out.File = std::fopen(temporary.c_str(), "wb");
+    ::fchmod(fd, 0644);
+    out.File = ::fdopen(fd, "wb");
     if (out.File == nullptr) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
         error = "cannot create " + file.string();
         return false;
     }
@@ -43,6 +62,7 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
+        ::unlink(temporary.c_str());
         error = "out of memory writing " + file.string();
         return false;
     }
@@ -55,6 +75,7 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
     // between here and the jump target.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        ::unlink(temporary.c_str());
         error = "cannot write " + file.string();
         return false;
     }
@@ -75,13 +96,31 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
         error = "cannot write " + file.string();
         return false;
     }
-    std::filesystem::rename(temporary, file, ec);
+    if (replace) {
+        std::filesystem::rename(temporary, file, ec);
+    } else if (::link(temporary.c_str(), file.c_str()) != 0) {
+        // A hard link is made only where no name stands, so an existing
+        // file (or a link planted under the name) is never overwritten.
+        taken = errno == EEXIST;
+        ec = std::error_code(errno, std::generic_category());
+    }
+    if (!replace || ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    }
     if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = "cannot write " + file.string();
+        error = taken ? file.string() + " exists" : "cannot write " + file.string();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint32_t>& rgb, std::string& error) {
+    bool taken = false;
+    return WritePngFile(file, width, height, rgb, true, taken, error);
 }
 
 std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesystem::path& folder,
@@ -96,14 +135,18 @@ std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesyst
         std::snprintf(name, sizeof name, "vargolex-%04d.png", n);
         const std::filesystem::path file = dir / name;
         std::error_code ec;
-        if (std::filesystem::exists(file, ec) || ec) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) || ec) {
             continue;
         }
-        if (!WritePng(file, machine.FrameWidth(), machine.FrameHeight(), machine.RenderRgb(),
-                      error)) {
+        bool taken = false;
+        if (WritePngFile(file, machine.FrameWidth(), machine.FrameHeight(), machine.RenderRgb(),
+                         false, taken, error)) {
+            return file;
+        }
+        if (!taken) {
             return {};
         }
-        return file;
+        // Taken since the look: the next number.
     }
     error = "all 9999 screenshot names are taken in " + dir.string();
     return {};

@@ -11,8 +11,10 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -151,6 +153,23 @@ bool TranslateKey(const SDL_Keysym& key, BiosKey& out) {
 
 // ---- the machine ----
 
+// SIGTERM and SIGINT only note the request; the next pump ends the program
+// through its own exit path, outside the signal handler.
+volatile std::sig_atomic_t TerminateRequested = 0;
+
+extern "C" void NoteTerminate(int) {
+    TerminateRequested = 1;
+}
+
+void CatchTerminate() {
+    struct sigaction action {};
+    action.sa_handler = NoteTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 class SdlMachine : public Machine {
   public:
     explicit SdlMachine(const SdlOptions& options) : options_(options) {}
@@ -160,11 +179,24 @@ class SdlMachine : public Machine {
     bool Start(std::string& error) {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the display: ") + SDL_GetError();
             return false;
         }
         started_ = true;
+        // Without a display SDL falls back to drivers that show nothing and
+        // take no input: a game there would wait for ever for a key.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+            std::strcmp(driver, "dummy") == 0) {
+            error = std::string("cannot start the display: no display is available (SDL video "
+                                "driver \"") +
+                    (driver != nullptr ? driver : "none") + "\")";
+            Shutdown();
+            return false;
+        }
+        CatchTerminate();
         start_ = Speaker::Now();
         if (!options_.NoSound) {
             std::string audioError;
@@ -215,6 +247,9 @@ class SdlMachine : public Machine {
     std::int64_t NowMicros() override { return Speaker::Now() - start_; }
 
     void Pump() override {
+        if (TerminateRequested != 0) {
+            Terminate();
+        }
         SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -644,6 +679,16 @@ class SdlMachine : public Machine {
         NoTone();
         Shutdown();
         std::exit(0);
+    }
+
+    // A SIGTERM or SIGINT: the program's own exit, else as a closed window.
+    [[noreturn]] void Terminate() {
+        TerminateRequested = 0;
+        NoTone();
+        if (options_.OnTerminate) {
+            options_.OnTerminate();
+        }
+        Quit();
     }
 
     SdlOptions options_;

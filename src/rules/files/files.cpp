@@ -69,6 +69,32 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+// Removes what a save of this file killed between creating its temporary file
+// and the rename left behind: "NAME.XXXXXX", six letters or digits, as
+// mkstemp makes them. Only regular files; a link of that name is left alone.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        return;
+    }
+    for (const fs::directory_entry& entry : it) {
+        const std::string candidate = entry.path().filename().string();
+        if (candidate.size() != name.size() + 7 || candidate.compare(0, name.size(), name) != 0 ||
+            candidate[name.size()] != '.') {
+            continue;
+        }
+        const bool random = std::all_of(
+            candidate.begin() + static_cast<std::ptrdiff_t>(name.size()) + 1, candidate.end(),
+            [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            });
+        if (random && entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
+            fs::remove(entry.path(), ec);
+        }
+    }
+}
+
 } // namespace
 
 fs::path ResolveName(const fs::path& name) {
@@ -159,6 +185,7 @@ bool ReplaceFile(const fs::path& name, std::span<const std::uint8_t> bytes, std:
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
 
+    RemoveStaleTemporaries(folder, target.filename().string());
     int fd = ::mkstemp(tempName.data());
     if (fd < 0) {
         error = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
@@ -198,6 +225,18 @@ bool ReplaceFile(const fs::path& name, std::span<const std::uint8_t> bytes, std:
 
 void SetDataDirectoryOption(const fs::path& dir) {
     DataOption() = dir;
+}
+
+std::string DataDirectoryProblem(const fs::path& dir) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (fs::is_directory(status)) {
+        return {};
+    }
+    if (!fs::exists(status)) {
+        return "there is no such folder";
+    }
+    return "it is not a folder";
 }
 
 void SetExecutablePath(const fs::path& exe) {
