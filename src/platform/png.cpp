@@ -134,8 +134,9 @@ std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesyst
         char name[32];
         std::snprintf(name, sizeof name, "vargolex-%04d.png", n);
         const std::filesystem::path file = dir / name;
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) || ec) {
+        // A name counts as taken by whatever stands there, a link included.
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) == 0 || errno != ENOENT) {
             continue;
         }
         bool taken = false;

@@ -50,6 +50,7 @@ int OpenForRead(const fs::path& name) {
     fs::path resolved = ResolveName(name);
     std::error_code ec;
     if (fs::is_directory(resolved, ec)) {
+        errno = EISDIR;
         return -1;
     }
     return Retry([&] { return ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
