@@ -20,6 +20,12 @@ struct PngFile {
     }
 };
 
+// A folder that takes no hard links (some shared and removable file
+// systems): the rename that refuses to replace, where the system has it.
+bool MoveIfFree(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 // Writes the picture to a temporary file made afresh beside `file` (never one
 // already there, never through a link) and moves it into place: over `file`
 // when replace is set, else only where no file of that name exists (taken
@@ -98,7 +104,8 @@ bool WritePngFile(const std::filesystem::path& file, int width, int height,
     }
     if (replace) {
         std::filesystem::rename(temporary, file, ec);
-    } else if (::link(temporary.c_str(), file.c_str()) != 0) {
+    } else if (::link(temporary.c_str(), file.c_str()) != 0 &&
+               (errno == EEXIST || !MoveIfFree(temporary, file))) {
         // A hard link is made only where no name stands, so an existing
         // file (or a link planted under the name) is never overwritten.
         taken = errno == EEXIST;
