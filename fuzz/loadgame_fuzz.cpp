@@ -5,9 +5,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
+namespace {
+
+// A fresh state, and its image in memory: a refused file must leave every
+// byte of the state as it was, which one comparison of memory shows.
+const GameState& Fresh() {
+    static const auto fresh = std::make_unique<GameState>();
+    return *fresh;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static_assert(std::is_trivially_copyable_v<GameState>);
     std::span<const std::uint8_t> bytes(data, size);
     // Whole-size inputs are where the checks live; pad short ones to reach them.
     std::vector<std::uint8_t> padded;
@@ -20,19 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (input.empty()) {
             continue;
         }
-        auto state = std::make_unique<GameState>();
-        std::vector<std::uint8_t> before = EncodeGame(*state);
+        static const auto state = std::make_unique<GameState>();
+        std::memcpy(static_cast<void*>(state.get()), &Fresh(), sizeof(GameState));
         std::string error;
         if (DecodeGame(input, *state, error)) {
             std::vector<std::uint8_t> again = EncodeGame(*state);
-            auto [at, ignored] = std::mismatch(again.begin(), again.end(), input.begin());
-            if (at != again.end()) {
+            if (std::memcmp(again.data(), input.data(), again.size()) != 0) {
+                auto [at, ignored] = std::mismatch(again.begin(), again.end(), input.begin());
                 auto offset = static_cast<std::size_t>(at - again.begin());
                 std::fprintf(stderr, "saved back differently at byte %zu, %s\n", offset,
                              SavedFieldAt(offset).c_str());
                 std::abort();
             }
-        } else if (EncodeGame(*state) != before || error.empty()) {
+        } else if (std::memcmp(static_cast<const void*>(state.get()), &Fresh(),
+                               sizeof(GameState)) != 0 ||
+                   error.empty()) {
             std::abort();
         }
     }

@@ -93,7 +93,13 @@ int main(int argc, char** argv) {
     }
     // Only a command line read whole is acted on.
     if (options.DataDirectory) {
-        SetDataDirectoryOption(*options.DataDirectory);
+        // A folder that cannot serve is named, and the others are searched.
+        if (std::string problem = DataDirectoryProblem(*options.DataDirectory); !problem.empty()) {
+            ConsoleError("vargolex: --data " + *options.DataDirectory + ": " + problem +
+                         "; looking in the other data folders");
+        } else {
+            SetDataDirectoryOption(*options.DataDirectory);
+        }
     }
     if (options.SaveDirectory) {
         SetSaveDirectoryOption(*options.SaveDirectory);
@@ -117,6 +123,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<Machine> machine;
     auto openMachine = [&](std::string& error) {
         options.Sdl.ScreenshotFolder = ScreenshotFolder();
+        // A SIGTERM leaves the game as its Quit does: text mode, the banner.
+        options.Sdl.OnTerminate = [] { ExitProgram(); };
         machine = CreateSdlMachine(options.Sdl, error);
         if (!machine) {
             return false;

@@ -1,8 +1,13 @@
 // PNG files of the screen (screenshots, test captures), through libpng.
 #include "platform/screenshot.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,10 +20,22 @@ struct PngFile {
     }
 };
 
-// The pixels as bytes, `channels` a pixel (3: RGB, 4: RGBA), the highest
-// byte of each pixel first.
-bool WriteRows(const std::filesystem::path& file, int width, int height,
-               const std::vector<std::uint32_t>& pixels, int channels, std::string& error) {
+// A folder that takes no hard links (some shared and removable file
+// systems): the rename that refuses to replace, where the system has it.
+bool MoveIfFree(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// Writes the picture to a temporary file made afresh beside `file` (never one
+// already there, never through a link) and moves it into place: over `file`
+// when replace is set, else only where no file of that name exists (taken
+// is then set when one does).
+// The pixels are `channels` bytes each (3: RGB, 4: RGBA), the highest byte
+// of each pixel first.
+bool WritePngFile(const std::filesystem::path& file, int width, int height,
+                  const std::vector<std::uint32_t>& pixels, int channels, bool replace, bool& taken,
+                  std::string& error) {
+    taken = false;
     if (width <= 0 || height <= 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         error = "the picture has no pixels";
@@ -32,11 +49,21 @@ bool WriteRows(const std::filesystem::path& file, int width, int height,
         }
     }
     // A temporary file renamed into place: a failed write leaves no half file.
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
+    std::string pattern = file.string() + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = "cannot create " + file.string();
+        return false;
+    }
+    const std::filesystem::path temporary(name.data());
     PngFile out;
-    out.File = std::fopen(temporary.c_str(), "wb");
+    ::fchmod(fd, 0644);
+    out.File = ::fdopen(fd, "wb");
     if (out.File == nullptr) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
         error = "cannot create " + file.string();
         return false;
     }
@@ -44,6 +71,7 @@ bool WriteRows(const std::filesystem::path& file, int width, int height,
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
+        ::unlink(temporary.c_str());
         error = "out of memory writing " + file.string();
         return false;
     }
@@ -56,6 +84,7 @@ bool WriteRows(const std::filesystem::path& file, int width, int height,
     // between here and the jump target.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        ::unlink(temporary.c_str());
         error = "cannot write " + file.string();
         return false;
     }
@@ -76,10 +105,21 @@ bool WriteRows(const std::filesystem::path& file, int width, int height,
         error = "cannot write " + file.string();
         return false;
     }
-    std::filesystem::rename(temporary, file, ec);
+    if (replace) {
+        std::filesystem::rename(temporary, file, ec);
+    } else if (::link(temporary.c_str(), file.c_str()) != 0 &&
+               (errno == EEXIST || !MoveIfFree(temporary, file))) {
+        // A hard link is made only where no name stands, so an existing
+        // file (or a link planted under the name) is never overwritten.
+        taken = errno == EEXIST;
+        ec = std::error_code(errno, std::generic_category());
+    }
+    if (!replace || ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    }
     if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = "cannot write " + file.string();
+        error = taken ? file.string() + " exists" : "cannot write " + file.string();
         return false;
     }
     return true;
@@ -89,12 +129,14 @@ bool WriteRows(const std::filesystem::path& file, int width, int height,
 
 bool WritePng(const std::filesystem::path& file, int width, int height,
               const std::vector<std::uint32_t>& rgb, std::string& error) {
-    return WriteRows(file, width, height, rgb, 3, error);
+    bool taken = false;
+    return WritePngFile(file, width, height, rgb, 3, true, taken, error);
 }
 
 bool WritePngRgba(const std::filesystem::path& file, int width, int height,
                   const std::vector<std::uint32_t>& rgba, std::string& error) {
-    return WriteRows(file, width, height, rgba, 4, error);
+    bool taken = false;
+    return WritePngFile(file, width, height, rgba, 4, true, taken, error);
 }
 
 std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesystem::path& folder,
@@ -115,15 +157,20 @@ std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesyst
         char name[32];
         std::snprintf(name, sizeof name, "vargolex-%04d.png", n);
         const std::filesystem::path file = dir / name;
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec) || ec) {
+        // A name counts as taken by whatever stands there, a link included.
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) == 0 || errno != ENOENT) {
             continue;
         }
-        if (!WritePng(file, machine.FrameWidth(), machine.FrameHeight(), machine.RenderRgb(),
-                      error)) {
+        bool taken = false;
+        if (WritePngFile(file, machine.FrameWidth(), machine.FrameHeight(), machine.RenderRgb(), 3,
+                         false, taken, error)) {
+            return file;
+        }
+        if (!taken) {
             return {};
         }
-        return file;
+        // Taken since the look: the next number.
     }
     error = "all 9999 screenshot names are taken in " + dir.string();
     return {};

@@ -164,9 +164,10 @@ std::string GameToJson() {
 }
 
 int RunInspect(const std::filesystem::path& file, bool pretty) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file);
+    std::string why;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(file, SavedGameSize, &why);
     if (!bytes) {
-        ConsoleError("vargolex: cannot read " + file.string());
+        ConsoleError("vargolex: cannot read " + file.string() + ": " + why);
         return 1;
     }
     std::string problem;

@@ -604,9 +604,10 @@ int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::o
 
     GameState fromState;
     if (opts.From) {
-        auto bytes = ReadWholeFile(*opts.From);
+        std::string why;
+        auto bytes = ReadWholeFile(*opts.From, SavedGameSize, &why);
         if (!bytes) {
-            err << "vargolex: cannot read the saved game " << *opts.From << "\n";
+            err << "vargolex: cannot read the saved game " << *opts.From << ": " << why << "\n";
             return 2;
         }
         fromState = GameState{};

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -275,6 +277,83 @@ TEST_F(ProgramsTest, MistakesAreOneLineAndExitCodeTwo) {
     // Nothing was done before the mistake was found.
     EXPECT_FALSE(std::filesystem::exists(dir_ / "saves"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+}
+
+// With no display SDL would fall back to a driver that shows nothing and
+// reads no keys; both programs say so and end instead of waiting for ever.
+TEST_F(ProgramsTest, WithoutADisplayBothProgramsSaySoAndEndWithCodeOne) {
+    const std::string manual = std::string(VARGOLEX_BUILD_DATA) + "/VARGOLEX.DOC";
+    for (const char* driver : {"", "offscreen", "dummy"}) {
+        if (*driver == '\0') {
+            unsetenv("SDL_VIDEODRIVER");
+        } else {
+            setenv("SDL_VIDEODRIVER", driver, 1);
+        }
+        SCOPED_TRACE(*driver == '\0' ? "SDL's own choice" : driver);
+        ProgramRun game = Start({GameBinary, "--nosound"});
+        EXPECT_EQ(game.Code, 1) << game.Err;
+        EXPECT_NE(game.Out.find("Graphics Error #-2: cannot start the display: no display is "
+                                "available"),
+                  std::string::npos)
+            << game.Out;
+        EXPECT_NE(game.Out.find("You must have a VGA to run this program"), std::string::npos);
+        ProgramRun viewer = Start({ViewerBinary, manual});
+        EXPECT_EQ(viewer.Code, 1) << viewer.Err;
+        EXPECT_NE(viewer.Err.find("vargolex-read: cannot start the display: no display is "
+                                  "available"),
+                  std::string::npos)
+            << viewer.Err;
+    }
+}
+
+// Devices, FIFOs and links to them where a saved game should be: refused at
+// once with the usual line, never read for ever or waited on.
+TEST_F(ProgramsTest, SavedGamesThatAreNoFilesAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.sv").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_ / "zero.sv");
+    struct Case {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Err;
+    };
+    const std::vector<Case> cases = {
+        {{GameBinary, "--inspect", "/dev/zero"},
+         1,
+         "vargolex: cannot read /dev/zero: it is not a regular file\n"},
+        {{GameBinary, "--inspect", "fifo.sv"},
+         1,
+         "vargolex: cannot read fifo.sv: it is not a regular file\n"},
+        {{GameBinary, "--inspect", "zero.sv"},
+         1,
+         "vargolex: cannot read zero.sv: it is not a regular file\n"},
+        {{GameBinary, "--simulate", "1", "--from", "/dev/zero"},
+         2,
+         "vargolex: cannot read the saved game /dev/zero: it is not a regular file\n"},
+        {{GameBinary, "--simulate", "1", "--from", "fifo.sv"},
+         2,
+         "vargolex: cannot read the saved game fifo.sv: it is not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = Start(c.Args);
+        EXPECT_EQ(r.Code, c.Code) << Joined(c.Args);
+        EXPECT_EQ(r.Err, c.Err) << Joined(c.Args);
+        EXPECT_EQ(r.Out, "") << Joined(c.Args);
+    }
+}
+
+TEST_F(ProgramsTest, ADataFolderThatCannotServeIsNamedAndTheOthersAreSearched) {
+    WriteBytes(dir_ / "plain", {1});
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing", "there is no such folder"},
+        {"plain", "it is not a folder"},
+    };
+    for (const auto& [folder, why] : cases) {
+        ProgramRun r = Start({GameBinary, "--data", folder, "--simulate", "1", "--turns", "0"});
+        EXPECT_EQ(r.Code, 0) << folder << r.Err;
+        EXPECT_EQ(r.Err, std::string("vargolex: --data ") + folder + ": " + why +
+                             "; looking in the other data folders\n");
+        EXPECT_EQ(r.Out.rfind("Game 1  seed ", 0), 0u) << r.Out;
+    }
 }
 
 TEST_F(ProgramsTest, TheSimulatorsSeedInEitherSpellingAndBeforeSimulate) {

@@ -196,6 +196,29 @@ TEST_F(HeadlessMachineTest, ScreenshotsAreNumberedInAFolderMadeForThem) {
     EXPECT_NE(error.find("cannot create the folder"), std::string::npos) << error;
 }
 
+// F12's numbered screenshots: a name already taken, by a file or by a link
+// planted under it or under a temporary name, is never written through.
+TEST_F(HeadlessMachineTest, ScreenshotsNeverOverwriteOrFollowLinks) {
+    ScratchDir dir;
+    WriteBytes(dir / "precious", {1, 2, 3});
+    std::filesystem::create_symlink(dir / "precious", dir / "vargolex-0001.png");
+    std::filesystem::create_symlink(dir / "precious", dir / "vargolex-0002.png.tmp");
+    std::filesystem::create_symlink(dir / "absent", dir / "vargolex-0002.png");
+    WriteBytes(dir / "vargolex-0003.png", {4});
+    std::string error;
+    EXPECT_EQ(SaveScreenshot(machine, dir.Path(), error), dir / "vargolex-0004.png") << error;
+    EXPECT_EQ(SaveScreenshot(machine, dir.Path(), error), dir / "vargolex-0005.png") << error;
+    EXPECT_EQ(ReadBytes(dir / "precious"), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent"));
+    EXPECT_EQ(ReadBytes(dir / "vargolex-0003.png"), (std::vector<unsigned char>{4}));
+    PngPicture picture;
+    EXPECT_TRUE(ReadPng(dir / "vargolex-0004.png", picture));
+    // Nothing else is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              7);
+}
+
 TEST_F(HeadlessMachineTest, ProgramsAreLoggedNotRun) {
     machine.SetProgramResult(3);
     EXPECT_EQ(RunAndWait("READ.EXE", "VARGOLEX.DOC"), 3);

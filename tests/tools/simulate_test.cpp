@@ -150,7 +150,7 @@ TEST_F(SimulatorTest, NoTurnsSavesTheFreshGalaxy) {
     SimRun r = Simulate({"1", "--seed", "77", "--players", "4", "--turns", "0", "--save", path});
     ASSERT_EQ(r.Code, 0) << r.Err;
     StartComputerGame(77, [](GameSettings& s) { s.NumPlayers = 4; });
-    auto bytes = ReadWholeFile(path);
+    auto bytes = ReadWholeFile(path, SavedGameSize);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, EncodeGame(Game));
 }
@@ -256,8 +256,8 @@ TEST_F(SimulatorTest, ASavedGameContinuesWithItsOwnPlayers) {
 
     SimRun r = Simulate({"1", "--from", a, "--turns", "0", "--save", same});
     ASSERT_EQ(r.Code, 0) << r.Err;
-    auto original = ReadWholeFile(a);
-    auto again = ReadWholeFile(same);
+    auto original = ReadWholeFile(a, SavedGameSize);
+    auto again = ReadWholeFile(same, SavedGameSize);
     ASSERT_TRUE(original && again);
     ASSERT_EQ(again->size(), original->size());
     auto differs = std::mismatch(again->begin(), again->end(), original->begin()).first;
@@ -388,7 +388,7 @@ TEST_P(GoldenGame, PlaysAsRecorded) {
             << error;
         GTEST_SKIP() << "wrote " << path;
     }
-    auto stored = ReadWholeFile(path);
+    auto stored = ReadWholeFile(path, std::size_t{1} << 24);
     ASSERT_TRUE(stored) << "no golden file " << path << " (see the note in simulate_test.cpp)";
     std::vector<std::string> expected = Lines(std::string(stored->begin(), stored->end()));
     std::vector<std::string> actual = Lines(dump);

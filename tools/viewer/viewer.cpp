@@ -162,7 +162,11 @@ void DrawViewer(const std::string& title, const std::vector<std::string>& lines,
 }
 
 int RunViewer(const std::filesystem::path& file) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(ResolveName(file));
+    // The manual is a few dozen kilobytes; a bound keeps a device or a runaway
+    // file from being read for ever.
+    constexpr std::size_t MaxManualSize = std::size_t{16} << 20;
+    std::optional<std::vector<std::uint8_t>> bytes =
+        ReadWholeFile(ResolveName(file), MaxManualSize);
     std::string text;
     int result = 0;
     if (bytes) {

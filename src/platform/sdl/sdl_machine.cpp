@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,23 @@ bool TranslateKey(const SDL_Keysym& key, BiosKey& out) {
 
 // ---- the machine ----
 
+// SIGTERM and SIGINT only note the request; the next pump ends the program
+// through its own exit path, outside the signal handler.
+volatile std::sig_atomic_t TerminateRequested = 0;
+
+extern "C" void NoteTerminate(int) {
+    TerminateRequested = 1;
+}
+
+void CatchTerminate() {
+    struct sigaction action {};
+    action.sa_handler = NoteTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 class SdlMachine : public Machine {
   public:
     explicit SdlMachine(const SdlOptions& options) : options_(options) {}
@@ -166,11 +184,24 @@ class SdlMachine : public Machine {
         // The window surface is our own pixels, shown as they are: SDL must
         // not put a renderer of its own behind it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the display: ") + SDL_GetError();
             return false;
         }
         started_ = true;
+        // Without a display SDL falls back to drivers that show nothing and
+        // take no input: a game there would wait for ever for a key.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+            std::strcmp(driver, "dummy") == 0) {
+            error = std::string("cannot start the display: no display is available (SDL video "
+                                "driver \"") +
+                    (driver != nullptr ? driver : "none") + "\")";
+            Shutdown();
+            return false;
+        }
+        CatchTerminate();
         start_ = Speaker::Now();
         if (!options_.NoSound) {
             std::string audioError;
@@ -221,6 +252,9 @@ class SdlMachine : public Machine {
     std::int64_t NowMicros() override { return Speaker::Now() - start_; }
 
     void Pump() override {
+        if (TerminateRequested != 0) {
+            Terminate();
+        }
         // Asking the display for news is a system call or more; a loop that
         // polls the keyboard on every step (the movement step) asks at most
         // every few milliseconds, far below what anyone could see or feel.
@@ -897,6 +931,16 @@ class SdlMachine : public Machine {
         NoTone();
         Shutdown();
         std::exit(0);
+    }
+
+    // A SIGTERM or SIGINT: the program's own exit, else as a closed window.
+    [[noreturn]] void Terminate() {
+        TerminateRequested = 0;
+        NoTone();
+        if (options_.OnTerminate) {
+            options_.OnTerminate();
+        }
+        Quit();
     }
 
     SdlOptions options_;

@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ struct SdlOptions {
     bool Verbose = false; // says how the window is drawn, on standard error
     // Where F12 writes its numbered screenshots (empty: the current folder).
     std::filesystem::path ScreenshotFolder;
+    // Run on SIGTERM or SIGINT, from the next event pump: the program's own
+    // exit path. When it returns, or none is set, the program ends as when
+    // its window is closed.
+    std::function<void()> OnTerminate;
 };
 
 // Creates the SDL machine; nullptr with the reason in error when SDL cannot

@@ -207,12 +207,12 @@ void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
     std::int16_t maxTorps = MaxTorps(ship);
     if (ship.Torps < maxTorps / 2 &&
         (CountPods(ship.Pods, 'K') > 0 || CountPods(ship.Pods, 'O') > 0)) {
-        player.Money -= TorpedoReloadPrice(ship);
+        player.Money = Saturated32(std::int64_t{player.Money} - TorpedoReloadPrice(ship));
         ship.Torps = maxTorps;
     }
     std::int16_t maxMines = MaxMines(ship);
     if (ship.Mines < maxMines / 2 && CountPods(ship.Pods, 'W') > 0) {
-        player.Money -= MineReloadPrice(ship);
+        player.Money = Saturated32(std::int64_t{player.Money} - MineReloadPrice(ship));
         ship.Mines = maxMines;
     }
 }

@@ -18,6 +18,15 @@
 #include <cstddef>
 #include <type_traits>
 
+// The walk over every value takes the same path whatever the values are, so
+// a fuzzer learns nothing from tracing it; left untraced, the fuzzers spend
+// their time on the checks, whose paths do depend on the values.
+#if defined(__clang__)
+#define VARGOLEX_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define VARGOLEX_UNTRACED
+#endif
+
 // The values a loaded field must hold: the game indexes a table or runs a
 // loop with it, so a saved game holding another is refused.
 struct Checked {
@@ -170,15 +179,18 @@ template <typename T, typename F> void ForEachValue(T& x, F&& value);
 
 template <typename F> struct ValueWalk {
     F& Value;
-    template <typename U, typename... Limit> void Field(const char*, U& y, Limit...) {
+    template <typename U, typename... Limit>
+    VARGOLEX_UNTRACED void Field(const char*, U& y, Limit...) {
         ForEachValue(y, Value);
     }
-    template <typename U> void Spare(const char*, U& y) { ForEachValue(y, Value); }
+    template <typename U> VARGOLEX_UNTRACED void Spare(const char*, U& y) {
+        ForEachValue(y, Value);
+    }
 };
 
 // Calls value(x) for every value inside x (a value, a record or a table), in
 // the order of the saved game: what the codec needs, with no names at all.
-template <typename T, typename F> void ForEachValue(T& x, F&& value) {
+template <typename T, typename F> VARGOLEX_UNTRACED void ForEachValue(T& x, F&& value) {
     if constexpr (SavedTable<T>) {
         for (auto& item : x) {
             ForEachValue(item, value);

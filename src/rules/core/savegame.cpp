@@ -9,31 +9,41 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 namespace {
 
 // The codec walks the one list of fields (fields.h) for both directions, so
-// writing and reading can never drift apart.
+// writing and reading can never drift apart. Each value is one bounds test and
+// straight stores: a file is read and written thousands of times a second by
+// the tests, the simulator and the fuzzers.
 class Writer {
   public:
     Writer() : bytes_(SavedGameSize) {}
 
-    void operator()(const Flag& v) { bytes_[at_++] = v.Byte; }
-    void operator()(const std::uint8_t& v) { bytes_[at_++] = v; }
-    void operator()(const std::int16_t& v) { Put(static_cast<std::uint16_t>(v), 2); }
-    void operator()(const std::int32_t& v) { Put(static_cast<std::uint32_t>(v), 4); }
-    void operator()(const Real48& v) {
-        for (std::uint8_t b : v.Bytes) {
-            bytes_[at_++] = b;
-        }
+    VARGOLEX_UNTRACED void operator()(const Flag& v) { *Room(1) = v.Byte; }
+    VARGOLEX_UNTRACED void operator()(const std::uint8_t& v) { *Room(1) = v; }
+    VARGOLEX_UNTRACED void operator()(const std::int16_t& v) {
+        const auto u = static_cast<std::uint16_t>(v);
+        std::uint8_t* out = Room(2);
+        out[0] = static_cast<std::uint8_t>(u & 0xFF);
+        out[1] = static_cast<std::uint8_t>(u >> 8);
     }
-    template <std::size_t N> void operator()(const PString<N>& s) {
-        bytes_[at_++] = s.Length;
-        for (char c : s.Chars) {
-            bytes_[at_++] = static_cast<std::uint8_t>(c);
-        }
+    VARGOLEX_UNTRACED void operator()(const std::int32_t& v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        std::uint8_t* out = Room(4);
+        out[0] = static_cast<std::uint8_t>(u & 0xFF);
+        out[1] = static_cast<std::uint8_t>((u >> 8) & 0xFF);
+        out[2] = static_cast<std::uint8_t>((u >> 16) & 0xFF);
+        out[3] = static_cast<std::uint8_t>(u >> 24);
+    }
+    VARGOLEX_UNTRACED void operator()(const Real48& v) { std::memcpy(Room(6), v.Bytes.data(), 6); }
+    template <std::size_t N> VARGOLEX_UNTRACED void operator()(const PString<N>& s) {
+        std::uint8_t* out = Room(1 + N);
+        out[0] = s.Length;
+        std::memcpy(out + 1, s.Chars.data(), N);
     }
 
     std::vector<std::uint8_t> Take() {
@@ -46,10 +56,13 @@ class Writer {
     }
 
   private:
-    void Put(std::uint32_t v, int width) {
-        for (int i = 0; i < width; ++i) {
-            bytes_[at_++] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+    [[gnu::always_inline]] VARGOLEX_UNTRACED std::uint8_t* Room(std::size_t width) {
+        if (width > SavedGameSize - at_) {
+            std::abort();
         }
+        std::uint8_t* out = bytes_.data() + at_;
+        at_ += width;
+        return out;
     }
     std::vector<std::uint8_t> bytes_;
     std::size_t at_ = 0;
@@ -59,29 +72,33 @@ class Reader {
   public:
     explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    void operator()(Flag& v) { v.Byte = static_cast<std::uint8_t>(Take(1)); }
-    void operator()(std::uint8_t& v) { v = static_cast<std::uint8_t>(Take(1)); }
-    void operator()(std::int16_t& v) { v = static_cast<std::int16_t>(Take(2)); }
-    void operator()(std::int32_t& v) { v = static_cast<std::int32_t>(Take(4)); }
-    void operator()(Real48& v) {
-        for (std::uint8_t& b : v.Bytes) {
-            b = static_cast<std::uint8_t>(Take(1));
-        }
+    VARGOLEX_UNTRACED void operator()(Flag& v) { v.Byte = *Next(1); }
+    VARGOLEX_UNTRACED void operator()(std::uint8_t& v) { v = *Next(1); }
+    VARGOLEX_UNTRACED void operator()(std::int16_t& v) {
+        const std::uint8_t* in = Next(2);
+        v = static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | in[1] << 8));
     }
-    template <std::size_t N> void operator()(PString<N>& s) {
-        s.Length = static_cast<std::uint8_t>(Take(1));
-        for (char& c : s.Chars) {
-            c = static_cast<char>(Take(1));
-        }
+    VARGOLEX_UNTRACED void operator()(std::int32_t& v) {
+        const std::uint8_t* in = Next(4);
+        v = static_cast<std::int32_t>(std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 |
+                                      std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24);
+    }
+    VARGOLEX_UNTRACED void operator()(Real48& v) { std::memcpy(v.Bytes.data(), Next(6), 6); }
+    template <std::size_t N> VARGOLEX_UNTRACED void operator()(PString<N>& s) {
+        const std::uint8_t* in = Next(1 + N);
+        s.Length = in[0];
+        std::memcpy(s.Chars.data(), in + 1, N);
     }
 
   private:
-    std::uint32_t Take(int width) {
-        std::uint32_t v = 0;
-        for (int i = 0; i < width; ++i) {
-            v |= std::uint32_t{bytes_[at_++]} << (8 * i);
+    [[gnu::always_inline]] VARGOLEX_UNTRACED const std::uint8_t* Next(std::size_t width) {
+        // The caller has checked the size; the list of fields never asks for more.
+        if (width > bytes_.size() - at_) {
+            std::abort();
         }
-        return v;
+        const std::uint8_t* in = bytes_.data() + at_;
+        at_ += width;
+        return in;
     }
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
@@ -322,9 +339,10 @@ LoadResult LoadGame(const std::filesystem::path& name, std::string& message) {
         message = "No saved game " + name.string();
         return LoadResult::Missing;
     }
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(name);
+    std::string why;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(name, SavedGameSize, &why);
     if (!bytes) {
-        message = "Cannot read " + name.string();
+        message = "Cannot read " + name.string() + ": " + why;
         return LoadResult::Refused;
     }
     std::string problem;

@@ -70,7 +70,7 @@ void AdvancePlayer() {
     ++Game.CurrentPlayer;
     if (Game.CurrentPlayer > Game.Settings.NumPlayers) {
         Game.CurrentPlayer = 1;
-        ++Game.TurnNumber;
+        Game.TurnNumber = Saturated32(std::int64_t{Game.TurnNumber} + 1);
     }
 }
 

@@ -6,8 +6,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+
+// A 32-bit figure the rules do not wrap (money, the turn count), stopped at
+// its limits instead of overflowing; within them it is the plain sum.
+constexpr std::int32_t Saturated32(std::int64_t value) {
+    constexpr std::int64_t Low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t High = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value < Low ? Low : value > High ? High : value);
+}
+
+// A 32-bit figure the rules keep in 32 bits as the original did (the score):
+// computed wide, then wrapped modulo 2^32, which C++ defines.
+constexpr std::int32_t Wrapped32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 // A length byte and N characters. The bytes past the length are kept as they
 // are: saved games carry them, and a game saved again must be byte-identical.

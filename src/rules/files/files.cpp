@@ -44,13 +44,16 @@ template <typename Call> auto Retry(Call call) {
 }
 
 // Opens an existing file (never a folder) for reading; -1 when it cannot.
+// The open never waits: a FIFO or a device in place of a file must not hang
+// the game before it can be refused.
 int OpenForRead(const fs::path& name) {
     fs::path resolved = ResolveName(name);
     std::error_code ec;
     if (fs::is_directory(resolved, ec)) {
+        errno = EISDIR;
         return -1;
     }
-    return Retry([&] { return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC); });
+    return Retry([&] { return ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
 }
 
 // Writes all the bytes, in as many parts as the system takes them; false
@@ -65,6 +68,32 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Removes what a save of this file killed between creating its temporary file
+// and the rename left behind: "NAME.XXXXXX", six letters or digits, as
+// mkstemp makes them. Only regular files; a link of that name is left alone.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        return;
+    }
+    for (const fs::directory_entry& entry : it) {
+        const std::string candidate = entry.path().filename().string();
+        if (candidate.size() != name.size() + 7 || candidate.compare(0, name.size(), name) != 0 ||
+            candidate[name.size()] != '.') {
+            continue;
+        }
+        const bool random = std::all_of(
+            candidate.begin() + static_cast<std::ptrdiff_t>(name.size()) + 1, candidate.end(),
+            [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            });
+        if (random && entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
+            fs::remove(entry.path(), ec);
+        }
+    }
 }
 
 } // namespace
@@ -98,25 +127,55 @@ bool FileExists(const fs::path& name) {
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name) {
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name, std::size_t limit,
+                                                       std::string* problem) {
+    auto refuse = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
+        if (problem != nullptr) {
+            *problem = std::move(why);
+        }
+        return std::nullopt;
+    };
     const int fd = OpenForRead(name);
     if (fd < 0) {
-        return std::nullopt;
+        return refuse(std::strerror(errno));
     }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[16384];
+    struct Closer {
+        int Fd;
+        ~Closer() { ::close(Fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return refuse(std::strerror(errno));
+    }
+    // Only a regular file has an end: a device, a FIFO or a socket would be
+    // read for ever or wait for a writer.
+    if (!S_ISREG(info.st_mode)) {
+        return refuse("it is not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        return refuse("the file holds " + std::to_string(info.st_size) + " bytes, more than " +
+                      std::to_string(limit));
+    }
+    // One byte past the limit tells a file that grew since fstat.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t done = 0;
     for (;;) {
-        ssize_t n = Retry([&] { return ::read(fd, chunk, sizeof chunk); });
+        if (done == bytes.size()) {
+            if (bytes.size() > limit) {
+                return refuse("the file holds more than " + std::to_string(limit) + " bytes");
+            }
+            bytes.resize(std::min(limit + 1, bytes.size() * 2));
+        }
+        ssize_t n = Retry([&] { return ::read(fd, bytes.data() + done, bytes.size() - done); });
         if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
+            return refuse(std::strerror(errno));
         }
         if (n == 0) {
             break;
         }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        done += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    bytes.resize(done);
     return bytes;
 }
 
@@ -127,6 +186,7 @@ bool ReplaceFile(const fs::path& name, std::span<const std::uint8_t> bytes, std:
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
 
+    RemoveStaleTemporaries(folder, target.filename().string());
     int fd = ::mkstemp(tempName.data());
     if (fd < 0) {
         error = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
@@ -166,6 +226,18 @@ bool ReplaceFile(const fs::path& name, std::span<const std::uint8_t> bytes, std:
 
 void SetDataDirectoryOption(const fs::path& dir) {
     DataOption() = dir;
+}
+
+std::string DataDirectoryProblem(const fs::path& dir) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (fs::is_directory(status)) {
+        return {};
+    }
+    if (!fs::exists(status)) {
+        return "there is no such folder";
+    }
+    return "it is not a folder";
 }
 
 void SetExecutablePath(const fs::path& exe) {

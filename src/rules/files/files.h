@@ -18,17 +18,24 @@ bool FileExists(const std::filesystem::path& name);
 // regard to case within its folder. The name unchanged when nothing matches.
 std::filesystem::path ResolveName(const std::filesystem::path& name);
 
-// Reads a whole file; nullopt when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& name);
+// Reads a whole regular file of at most `limit` bytes (the largest its layout
+// allows); nullopt when it cannot be opened or read, is no regular file (a
+// FIFO, a device) or is larger. `problem`, when given, then says why.
+std::optional<std::vector<std::uint8_t>>
+ReadWholeFile(const std::filesystem::path& name, std::size_t limit, std::string* problem = nullptr);
 // Writes a whole file so that a crash never leaves half of it: a temporary file
 // beside it is written, synced and renamed over the old one. On failure the old
-// file is untouched and error says why.
+// file is untouched and error says why. Temporary files of this name that an
+// earlier, killed write left behind are removed first.
 bool ReplaceFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
                  std::string& error);
 
 // Data files are looked up in: --data DIR, the current folder, the folder of
 // the executable, the install's data folder.
 void SetDataDirectoryOption(const std::filesystem::path& dir);
+// Why a folder given for --data cannot serve ("there is no such folder", "it
+// is a file, not a folder"); empty when it can.
+std::string DataDirectoryProblem(const std::filesystem::path& dir);
 void SetExecutablePath(const std::filesystem::path& exe);
 std::vector<std::filesystem::path> DataDirectories();
 // The first match of the name in the data folders, or nullopt.

@@ -153,7 +153,9 @@ void MineStars(ShipRecord& ship) {
         }
         int room = cap - ship.Cargo;
         if (star.Supply < room) {
-            ship.Cargo = To16(ship.Cargo + star.Supply);
+            // Wide: a damaged file may hold negative cargo and supply.
+            ship.Cargo = To16(static_cast<int>(std::max<std::int64_t>(
+                std::int64_t{ship.Cargo} + star.Supply, std::numeric_limits<std::int16_t>::min())));
             star.Supply = 0;
         } else {
             star.Supply -= room;

@@ -66,14 +66,16 @@ std::int16_t WeaponShipCount(int player) {
 
 std::int32_t PlayerScore(int player) {
     const PlayerRecord& owner = Game.Players[player];
-    std::int32_t score = 0;
+    // The score is a 32-bit figure that the original let wrap; summed wide and
+    // wrapped once, it is defined and the same as ever wherever it fits.
+    std::int64_t score = 0;
     for (const ShipRecord& ship : owner.Ships) {
         if (!ship.InUse) {
             continue;
         }
         if (ship.IsStarBase) {
             // Only what the base lacks counts: a starbase adds nothing.
-            std::int32_t missing = std::int32_t{Game.Settings.BaseHitPoints} - ship.Armor;
+            std::int64_t missing = std::int64_t{Game.Settings.BaseHitPoints} - ship.Armor;
             if (missing > 0) {
                 score -= missing * 500;
             }
@@ -84,5 +86,5 @@ std::int32_t PlayerScore(int player) {
             score -= 1500;
         }
     }
-    return score + owner.Money;
+    return Wrapped32(score + owner.Money);
 }

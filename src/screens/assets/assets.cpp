@@ -23,10 +23,19 @@ std::string Num(std::size_t n) {
     return std::to_string(n);
 }
 
+// The largest file each layout allows; anything past that is no data file of
+// ours, and is never read. The palette is text, whose lines may carry
+// anything after their numbers: a generous bound.
+constexpr std::size_t MaxImageFileSize = std::size_t{ImageCount} * (2 + 32767);
+constexpr std::size_t MaxPaletteFileSize = std::size_t{1} << 20;
+constexpr std::size_t MaxTitleFileSize = 768 + 320 * 200;
+constexpr std::size_t MaxLogoFileSize = 8 + std::size_t{32767} * 32767;
+
 // Reads a data file whole. nullopt when it is not in any data folder. The
 // name in a fault is the file's own, as it stands in its folder.
-std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view name, bool& missing,
-                                                      std::string& error, std::string& shown) {
+std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view name, std::size_t limit,
+                                                      bool& missing, std::string& error,
+                                                      std::string& shown) {
     missing = false;
     std::optional<std::filesystem::path> path = FindDataFile(name);
     if (!path) {
@@ -35,7 +44,7 @@ std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view name, boo
         return std::nullopt;
     }
     shown = path->filename().string();
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(*path);
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(*path, limit);
     if (!bytes) {
         error = shown + ": the file cannot be read.";
     }
@@ -220,7 +229,7 @@ bool ReadImageFile(ImageTableRecord& images, bool& missing, bool& outOfMemory, s
     outOfMemory = false;
     std::string shown;
     std::optional<std::vector<std::uint8_t>> bytes =
-        ReadDataFile(ImageFileName, missing, error, shown);
+        ReadDataFile(ImageFileName, MaxImageFileSize, missing, error, shown);
     if (!bytes) {
         return false;
     }
@@ -235,7 +244,8 @@ bool ReadImageFile(ImageTableRecord& images, bool& missing, bool& outOfMemory, s
 bool ReadPaletteFile(std::string_view name, PaletteRecord& palette, bool& missing,
                      std::string& error) {
     std::string shown;
-    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error, shown);
+    std::optional<std::vector<std::uint8_t>> bytes =
+        ReadDataFile(name, MaxPaletteFileSize, missing, error, shown);
     if (!bytes) {
         return false;
     }
@@ -251,7 +261,8 @@ bool ReadPaletteFile(std::string_view name, PaletteRecord& palette, bool& missin
 bool ReadTitleFile(std::string_view name, PaletteRecord& palette, std::vector<std::uint8_t>& pixels,
                    bool& missing, std::string& error) {
     std::string shown;
-    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error, shown);
+    std::optional<std::vector<std::uint8_t>> bytes =
+        ReadDataFile(name, MaxTitleFileSize, missing, error, shown);
     if (!bytes) {
         return false;
     }
@@ -265,7 +276,8 @@ bool ReadTitleFile(std::string_view name, PaletteRecord& palette, std::vector<st
 
 bool ReadLogoFile(std::string_view name, LogoRecord& logo, bool& missing, std::string& error) {
     std::string shown;
-    std::optional<std::vector<std::uint8_t>> bytes = ReadDataFile(name, missing, error, shown);
+    std::optional<std::vector<std::uint8_t>> bytes =
+        ReadDataFile(name, MaxLogoFileSize, missing, error, shown);
     if (!bytes) {
         return false;
     }

@@ -1,6 +1,7 @@
 // Hundreds of seeded computer-only games under varied settings, with the
 // records checked after every player turn.
 #include "rules/core/random.h"
+#include "rules/core/savegame.h"
 #include "rules/core/turncycle.h"
 #include "rules/galaxy/generation.h"
 #include "rules/ships/fleet.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +232,72 @@ TEST(ComputerSoak, EveryGameEndsSoundly) {
     }
     // Stalemates may reach the limit, but they are rare.
     EXPECT_GE(finished, SoakGames * 9 / 10);
+}
+
+// Saved games whose figures stand at the ends of their ranges (a long game
+// reaches the money cap; a file may hold the rest) load and play on with
+// defined arithmetic: the sanitizer build stops at any overflow.
+constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Least = std::numeric_limits<std::int32_t>::min();
+
+TEST(ComputerSoak, SavedGamesAtTheEndsOfTheirRangesLoadAndPlayOn) {
+    struct Case {
+        const char* What;
+        std::function<void()> Set;
+        std::function<void()> Check;
+    };
+    auto money = [](std::int32_t value) {
+        return [value] {
+            for (PlayerRecord& player : Game.Players) {
+                player.Money = value;
+            }
+        };
+    };
+    const Case cases[] = {
+        {"the last turn number", [] { Game.TurnNumber = Most; },
+         [] { EXPECT_EQ(Game.TurnNumber, Most); }},
+        {"stars with the least supply and holds with the least cargo",
+         [] {
+             for (StarRecord& star : Game.Stars) {
+                 star.Supply = Least;
+             }
+             for (PlayerRecord& player : Game.Players) {
+                 for (ShipRecord& ship : player.Ships) {
+                     ship.Cargo = std::numeric_limits<std::int16_t>::min();
+                 }
+             }
+         },
+         [] {}},
+        {"money at its cap", money(Most),
+         [] {
+             for (int p = 1; p <= Game.PlayersInGame; ++p) {
+                 EXPECT_GT(Game.Players[p].Money, 0) << p;
+             }
+         }},
+        {"money at its floor", money(Least),
+         [] {
+             for (int p = 1; p <= Game.PlayersInGame; ++p) {
+                 EXPECT_LT(Game.Players[p].Money, 0) << p;
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        StartComputerGame(7, [](GameSettings& s) { s.NumPlayers = 4; });
+        c.Set();
+        const std::vector<std::uint8_t> file = EncodeGame(Game);
+        std::string error;
+        ASSERT_TRUE(DecodeGame(file, Game, error)) << error;
+        PlayOptions options;
+        options.TurnLimit = 200;
+        options.AfterTurn = [] {
+            for (int p = 1; p <= Game.PlayersInGame; ++p) {
+                PlayerScore(p);
+            }
+        };
+        PlayGame(options);
+        c.Check();
+    }
 }
 
 } // namespace

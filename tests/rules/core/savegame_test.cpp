@@ -3,8 +3,11 @@
 #include "rules/files/files.h"
 #include "support/fixtures.h"
 
+#include <fstream>
 #include <functional>
 #include <random>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -199,6 +202,32 @@ TEST_F(SaveGameTest, AMissingFileChangesNothing) {
     EXPECT_EQ(LoadGame(dir / "VARGOLEX.SV9", message), LoadResult::Missing);
     EXPECT_FALSE(LoadGame(dir / "VARGOLEX.SV9"));
     EXPECT_EQ(EncodeGame(Game), before);
+}
+
+TEST_F(SaveGameTest, WhatIsNoSavedGameFileIsRefusedAtOnce) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "VARGOLEX.SV1").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "VARGOLEX.SV2");
+    {
+        // Far larger than a saved game, without taking the room.
+        std::ofstream big(dir / "VARGOLEX.SV3", std::ios::binary);
+        big.seekp(std::streamoff{1} << 32);
+        big.put('\0');
+    }
+    Game.TurnNumber = 77;
+    const std::vector<std::uint8_t> before = EncodeGame(Game);
+    const std::pair<const char*, const char*> cases[] = {
+        {"VARGOLEX.SV1", "it is not a regular file"},
+        {"VARGOLEX.SV2", "it is not a regular file"},
+        {"VARGOLEX.SV3", "the file holds 4294967297 bytes, more than 38738"},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        std::string message;
+        EXPECT_EQ(LoadGame(dir / name, message), LoadResult::Refused);
+        EXPECT_EQ(message, "Cannot read " + (dir / name).string() + ": " + why);
+        EXPECT_EQ(EncodeGame(Game), before);
+    }
 }
 
 TEST_F(SaveGameTest, DamagedFilesAreRefusedAndTheGameStaysAsItWas) {

@@ -96,6 +96,18 @@ TEST_F(TurnCycleTest, PlayersTakeTurnsInOrderAndTheTurnCountsWraps) {
               (std::vector<std::pair<int, int>>{{2, 0}, {1, 1}, {2, 1}, {1, 2}}));
 }
 
+TEST_F(TurnCycleTest, TheTurnCountStopsAtItsLargestValue) {
+    Humans(2);
+    Game.CurrentPlayer = 2;
+    Game.TurnNumber = 2147483646;
+    AdvancePlayer();
+    EXPECT_EQ(Game.TurnNumber, 2147483647);
+    Game.CurrentPlayer = 2;
+    AdvancePlayer();
+    EXPECT_EQ(Game.CurrentPlayer, 1);
+    EXPECT_EQ(Game.TurnNumber, 2147483647);
+}
+
 TEST_F(TurnCycleTest, TheNumberOfPlayersSettingDecidesWhoMoves) {
     Humans(3);
     // A fourth record in play is never given a turn: the setting counts.

@@ -3,6 +3,7 @@
 #include "support/fixtures.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 TEST(Files, NamesMatchWithoutRegardToCase) {
     ScratchDir dir;
@@ -21,7 +22,7 @@ TEST(Files, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               1);
-    EXPECT_EQ(ReadWholeFile(dir / "logo.dat"), nine);
+    EXPECT_EQ(ReadWholeFile(dir / "logo.dat", 1), nine);
 }
 
 TEST(Files, ScreenshotsGoWherePicturesAreKept) {
@@ -58,4 +59,71 @@ TEST(Files, SavesGoToTheChosenFolder) {
     EXPECT_EQ(SaveSlotPath(3), dir / "saves" / "VARGOLEX.SV3");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "saves"));
     SetSaveDirectoryOption({});
+}
+
+// What stands in place of a file may be anything: each is refused at once,
+// with a reason, and a regular file past the limit is never read.
+TEST(Files, OnlyRegularFilesWithinTheLimitAreRead) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_directory(dir / "folder");
+    WriteBytes(dir / "big", std::vector<unsigned char>(11, 7));
+    WriteBytes(dir / "fits", std::vector<unsigned char>(10, 7));
+    struct Case {
+        const char* Name;
+        const char* Why; // part of the reason; empty: read
+    };
+    const Case cases[] = {
+        {"fifo", "not a regular file"},
+        {"zero", "not a regular file"},
+        {"folder", "Is a directory"}, // never opened at all
+        {"big", "holds 11 bytes, more than 10"},
+        {"fits", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string why;
+        const auto bytes = ReadWholeFile(dir / c.Name, 10, &why);
+        EXPECT_EQ(bytes.has_value(), *c.Why == '\0');
+        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+    }
+    // Opening a FIFO that no one writes to does not wait for a writer.
+    EXPECT_TRUE(FileExists(dir / "fifo"));
+}
+
+TEST(Files, AReplacementRemovesWhatKilledReplacementsOfThatFileLeft) {
+    ScratchDir dir;
+    WriteBytes(dir / "VARGOLEX.SV1", {1});
+    // A save killed between creating its temporary file and the rename
+    // leaves "VARGOLEX.SV1.XXXXXX"; other names stay, and so does a link.
+    const char* stale[] = {"VARGOLEX.SV1.a1B2c3", "VARGOLEX.SV1.zzzzzz"};
+    const char* kept[] = {"VARGOLEX.SV2.a1B2c3", "VARGOLEX.SV1.a1B2c", "VARGOLEX.SV1.a1B2c3d",
+                          "VARGOLEX.SV1.a1-2c3", "notes.txt"};
+    for (const char* name : stale) {
+        WriteBytes(dir / name, {2});
+    }
+    for (const char* name : kept) {
+        WriteBytes(dir / name, {3});
+    }
+    std::filesystem::create_symlink(dir / "notes.txt", dir / "VARGOLEX.SV1.link00");
+    std::string error;
+    const std::vector<std::uint8_t> four = {4};
+    ASSERT_TRUE(ReplaceFile(dir / "VARGOLEX.SV1", four, error)) << error;
+    EXPECT_EQ(ReadBytes(dir / "VARGOLEX.SV1"), (std::vector<unsigned char>{4}));
+    for (const char* name : stale) {
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "VARGOLEX.SV1.link00"));
+}
+
+TEST(Files, ADataFolderThatCannotServeIsNamed) {
+    ScratchDir dir;
+    WriteBytes(dir / "file", {1});
+    EXPECT_EQ(DataDirectoryProblem(dir.Path()), "");
+    EXPECT_EQ(DataDirectoryProblem(dir / "none"), "there is no such folder");
+    EXPECT_EQ(DataDirectoryProblem(dir / "file"), "it is not a folder");
 }

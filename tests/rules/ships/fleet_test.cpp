@@ -52,6 +52,9 @@ TEST_F(FleetTest, ScoreIsMoneyPlusWorthLessRepairs) {
         {"damaged pod", "Cc", false, 0, 0, 60, 0, 4000},
         {"both at once cost 1500", "cl", false, 2, 0, 60, 0, 3500},
         {"spent jump pod is no damage", "J+", false, 0, 0, 60, 0, 7000},
+        // A 32-bit score, as it always was: past its ends it wraps.
+        {"money at its cap wraps", "CL", false, 0, 300, 60, 2147483647, -2147476849},
+        {"money at its floor wraps", "SS", true, 100, 0, 150, -2147483647 - 1, 2147433648},
     };
     for (const Case& c : cases) {
         Game = GameState{};

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <utility>
+
 namespace {
 
 // A headless machine whose graphics modes can be made to fail.
@@ -125,6 +129,39 @@ TEST_F(StartUpTest, ADamagedFileEndsWithCodeTwoAndOneLineNamingIt) {
         EXPECT_EQ(CurrentVideoMode(), VideoMode::Text);
         ASSERT_EQ(lines.Lines().size(), 7u) << c.File;
         EXPECT_EQ(lines.Lines()[6], c.Line);
+    }
+}
+
+// A data file that is a device, a link to one or a FIFO is refused at once,
+// with the line of an unreadable file, before any graphics.
+TEST_F(StartUpTest, ADataFileThatIsNoFileEndsWithCodeTwoAtOnce) {
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"VARGOLEX.PAL",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_symlink("/dev/zero", file);
+         }},
+        {"LOGO.DAT",
+         [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"VARGOLEX.SCN",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_symlink("/dev/zero", file);
+         }},
+        {"VARGOLEX.BMG",
+         [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        ScratchDir other;
+        InstallDataFiles(other.Path());
+        SetExecutablePath(other / "vargolex");
+        SetViewerProgramPath(other / "vargolex-read");
+        std::filesystem::remove(other / name);
+        make(other / name);
+        ConsoleCapture lines;
+        EXPECT_EQ(StartUp({}), 2);
+        EXPECT_EQ(CurrentVideoMode(), VideoMode::Text);
+        ASSERT_FALSE(lines.Lines().empty());
+        EXPECT_EQ(lines.Lines().back(), std::string(name) + ": the file cannot be read.");
     }
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -282,6 +283,37 @@ TEST_F(GameWindowTest, AHumanTurnBuysAShipSendsItOffAndTheNextTurnComesBack) {
     const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
     const std::string console(out.begin(), out.end());
     EXPECT_NE(console.find("Vargolex Operating System Loaded."), std::string::npos) << console;
+}
+
+// SIGTERM ends the game through its exit path, as its Quit does: text mode,
+// the exit banner, exit code 0.
+TEST_F(GameWindowTest, SigtermEndsTheGameThroughItsExitPath) {
+    ExpectedSetupPage(); // the colours the page is told by
+    ChildProcess game;
+    StartGameToTheSetupPage(game);
+    ASSERT_FALSE(HasFatalFailure());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(20s), 0);
+    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
+    const std::string console(out.begin(), out.end());
+    // The banner at the start and again at the exit.
+    const std::string banner = "Vargolex III, Quellbrand. v1.03";
+    const std::size_t first = console.find(banner);
+    ASSERT_NE(first, std::string::npos) << console;
+    EXPECT_NE(console.find(banner, first + banner.size()), std::string::npos) << console;
+}
+
+TEST_F(GameWindowTest, SigtermEndsTheViewer) {
+    WriteBytes(dir_ / "notes.txt", {'H', 'i', '\n'});
+    ChildProcess viewer;
+    ASSERT_TRUE(viewer.Start(
+        {VARGOLEX_VIEWER_BINARY, "--scale", "1", "notes.txt"},
+        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
+    const std::string window =
+        XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
+    ASSERT_FALSE(window.empty()) << "the viewer's window did not appear";
+    viewer.Signal(SIGTERM);
+    EXPECT_EQ(viewer.WaitForExit(20s), 0);
 }
 
 } // namespace
