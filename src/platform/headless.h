@@ -65,6 +65,8 @@ class HeadlessMachine : public Machine {
     void ClearToneLog() { tones_.clear(); }
     int CurrentTone() const { return currentTone_; }
     const std::vector<ProgramRunRecord>& ProgramRuns() const { return runs_; }
+    // Every note the game showed (ShowNote), in order.
+    const std::vector<std::string>& Notes() const { return notes_; }
     void SetProgramResult(int code) { programResult_ = code; }
     // Pixel index at (x, y) of the screen (0 outside it).
     int Pixel(int x, int y) const;
@@ -82,6 +84,7 @@ class HeadlessMachine : public Machine {
     void WaitForInput() override;
     void Sleep(std::int64_t micros) override;
     bool OpenVideo(VideoMode mode, std::string& error) override;
+    void NoteShown(const std::string& text) override { notes_.push_back(text); }
 
   private:
     enum class EventKind { Key, MouseMove, MousePress, MouseRelease };
@@ -104,4 +107,5 @@ class HeadlessMachine : public Machine {
     int currentTone_ = 0;
     std::vector<ProgramRunRecord> runs_;
     int programResult_ = 0;
+    std::vector<std::string> notes_;
 };

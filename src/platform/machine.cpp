@@ -444,6 +444,19 @@ int Machine::RunAndWait(const std::filesystem::path& program, const std::string&
 
 // ---- the current machine ----
 
+void Machine::ShowNote(const std::string& text) {
+    noteText_ = text;
+    noteEnd_ = NowMicros() + NoteMicros;
+    NoteShown(text);
+}
+
+const std::string& Machine::CurrentNote() {
+    if (!noteText_.empty() && NowMicros() >= noteEnd_) {
+        noteText_.clear();
+    }
+    return noteText_;
+}
+
 void SetMachine(Machine* machine) {
     CurrentMachinePointer = machine;
 }
@@ -525,4 +538,12 @@ void NoTone() {
 int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                const std::vector<std::string>& options) {
     return CurrentMachine().RunAndWait(program, argument, options);
+}
+
+void ShowNote(const std::string& text) {
+    CurrentMachine().ShowNote(text);
+}
+
+void SetCloseAsEscape(bool on) {
+    CurrentMachine().SetCloseAsEscape(on);
 }

@@ -106,6 +106,20 @@ class Machine {
     virtual int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                            const std::vector<std::string>& options);
 
+    // ---- the port's own signs, which the original never gave ----
+    // A short note shown over the picture for NoteMicros ("Sound off", a
+    // screenshot written). It is drawn where the cursor is, over the shown
+    // picture and never into the frame buffer, so screenshots and the game's
+    // own reading of its screen are unchanged.
+    static constexpr std::int64_t NoteMicros = 2'000'000;
+    void ShowNote(const std::string& text);
+    // The note to show now (empty: none).
+    const std::string& CurrentNote();
+    // While set, closing the window arrives as Esc, so that the game's own
+    // quit question appears; otherwise it ends the program.
+    void SetCloseAsEscape(bool on) { closeAsEscape_ = on; }
+    bool CloseAsEscape() const { return closeAsEscape_; }
+
   protected:
     // Microseconds on this machine's clock (real or virtual).
     virtual std::int64_t NowMicros() = 0;
@@ -134,6 +148,10 @@ class Machine {
     // False when the game evidently worked between its last poll and this
     // one (the SDL machine measures the time); such polls never idle.
     virtual bool PollIsSpinning() { return true; }
+    // ShowNote was called (the backend shows it, or records it).
+    virtual void NoteShown(const std::string&) {}
+    // When the current note ends on this machine's clock (0: none).
+    std::int64_t NoteEnd() const { return noteText_.empty() ? 0 : noteEnd_; }
 
     // Backends feed input through these.
     void PushKey(std::uint8_t ascii, std::uint8_t scan);
@@ -181,6 +199,10 @@ class Machine {
     bool cursorNews_ = false;
     int wheelSteps_ = 0;
 
+    std::string noteText_;
+    std::int64_t noteEnd_ = 0;
+    bool closeAsEscape_ = false;
+
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;
     int emptyPolls_ = 0;
@@ -226,6 +248,11 @@ void NoTone();
 // not be run.
 int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                const std::vector<std::string>& options = {});
+
+// A short note of the port over the picture (see Machine::ShowNote).
+void ShowNote(const std::string& text);
+// Closing the window as Esc from now on (see Machine::SetCloseAsEscape).
+void SetCloseAsEscape(bool on);
 
 // The standard 64 EGA colours (bits rgbRGB) as 6-bit DAC values.
 DacColour EgaColour(int ega);

@@ -1,5 +1,8 @@
 #include "support/xserver.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -282,4 +285,69 @@ void XServerTest::SetUp() {
     ASSERT_TRUE(server_.Start(error)) << error;
     setenv("DISPLAY", server_.Display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+namespace {
+
+// The test's own connection to the display named by DISPLAY.
+struct XConnection {
+    Display* D = XOpenDisplay(nullptr);
+    ~XConnection() {
+        if (D != nullptr) {
+            XCloseDisplay(D);
+        }
+    }
+    XConnection() = default;
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+};
+
+} // namespace
+
+bool AskWindowToClose(const std::string& window) {
+    XConnection x;
+    if (x.D == nullptr || window.empty()) {
+        return false;
+    }
+    const Window w = std::stoul(window);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(x.D, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.D, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(x.D, w, False, NoEventMask, &event) != 0;
+    XSync(x.D, False);
+    return sent;
+}
+
+bool GrabWindow(const std::string& window, int& width, int& height,
+                std::vector<std::uint32_t>& pixels) {
+    XConnection x;
+    if (x.D == nullptr || window.empty()) {
+        return false;
+    }
+    const Window w = std::stoul(window);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x.D, w, &attributes) == 0) {
+        return false;
+    }
+    XImage* image = XGetImage(x.D, w, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int px = 0; px < width; ++px) {
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(px)] =
+                static_cast<std::uint32_t>(XGetPixel(image, px, y)) & 0xFFFFFFu;
+        }
+    }
+    XDestroyImage(image);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -33,6 +34,15 @@ bool RunCommand(std::vector<std::string> args, std::chrono::milliseconds limit);
 bool Xdotool(std::vector<std::string> args);
 // The same, giving what it printed without the line breaks; empty when it failed.
 std::string XdotoolOutput(std::vector<std::string> args);
+
+// What a window manager sends when the window's close button is pressed
+// (WM_DELETE_WINDOW); the window tests run with none, so the test sends it.
+bool AskWindowToClose(const std::string& window);
+
+// What the X server shows of the window, as 0xRRGGBB rows: the picture as
+// the player sees it, notes and cursor included. False when it cannot be read.
+bool GrabWindow(const std::string& window, int& width, int& height,
+                std::vector<std::uint32_t>& pixels);
 
 // An X server of our own; -displayfd lets it pick a free display number.
 // Stopped when the object goes.

@@ -2,6 +2,7 @@
 // speaker as a square wave, screenshots.
 #include "platform/sdl/sdl_machine.h"
 
+#include "platform/graphics.h" // FontGlyph
 #include "platform/present.h"
 #include "platform/screenshot.h"
 #include "platform/speaker.h"
@@ -296,6 +297,9 @@ class SdlMachine : public Machine {
         if (NeedsPresent()) {
             target = std::min(target, lastPresent_ + refreshMicros_);
         }
+        if (NoteEnd() != 0) {
+            target = std::min(target, NoteEnd());
+        }
         now = NowMicros();
         if (target > now) {
             WaitEvent(target - now);
@@ -422,10 +426,15 @@ class SdlMachine : public Machine {
     }
 
   private:
-    bool NeedsPresent() const {
+    bool NeedsPresent() {
         return window_ != nullptr && !hidden_ && CurrentVideoMode() != VideoMode::Text &&
-               (FrameChanged() || CursorNews());
+               (FrameChanged() || CursorNews() || NoteNews());
     }
+
+    // A note came, or the one shown has run out.
+    bool NoteNews() { return noteNews_ || (noteShown_.W > 0 && CurrentNote().empty()); }
+
+    void NoteShown(const std::string&) override { noteNews_ = true; }
 
     void WaitEvent(std::int64_t micros) {
         if (ButtonChangeHeld()) {
@@ -575,6 +584,7 @@ class SdlMachine : public Machine {
         relayout_ = true;
         changes_.Invalidate();
         cursorShown_ = PixelRect{};
+        noteNews_ = true;
         MarkFrameChanged();
     }
 
@@ -642,6 +652,51 @@ class SdlMachine : public Machine {
         }
     }
 
+    // The note's box: one line of text, white on black, centred near the
+    // picture's foot (empty when there is no note).
+    PixelRect NoteRect() {
+        const std::string& text = CurrentNote();
+        const int w = FrameWidth();
+        const int h = FrameHeight();
+        if (text.empty() || w <= 0) {
+            return PixelRect{};
+        }
+        const int chars = std::min(static_cast<int>(text.size()), (w - 8) / 8);
+        const int bw = 8 * chars + 8;
+        const int bh = 8 + 6;
+        return PixelRect{(w - bw) / 2, h - bh - 8, bw, bh};
+    }
+
+    // The note over the converted picture, inside r only.
+    void DrawNoteIn(const PixelRect& r, std::uint32_t white, std::uint32_t black) {
+        const PixelRect box = noteShown_;
+        const int x0 = std::max(box.X, r.X);
+        const int y0 = std::max(box.Y, r.Y);
+        const int x1 = std::min(box.X + box.W, r.X + r.W);
+        const int y1 = std::min(box.Y + box.H, r.Y + r.H);
+        if (x0 >= x1 || y0 >= y1) {
+            return;
+        }
+        const std::string& text = CurrentNote();
+        const int w = FrameWidth();
+        const int chars = (box.W - 8) / 8;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const int gx = x - box.X - 4;
+                const int gy = y - box.Y - 3;
+                bool lit = false;
+                if (gx >= 0 && gy >= 0 && gy < 8 && gx < 8 * chars &&
+                    static_cast<std::size_t>(gx / 8) < text.size()) {
+                    const std::uint8_t* glyph = FontGlyph(
+                        static_cast<unsigned char>(text[static_cast<std::size_t>(gx / 8)]));
+                    lit = (glyph[gy] & (0x80 >> (gx % 8))) != 0;
+                }
+                rgb_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(x)] = lit ? white : black;
+            }
+        }
+    }
+
     // Shows what changed since the last present: the screen's changed tiles
     // and the cursor's old and new places are converted, sent and (in the
     // window surface) scaled; nothing else is touched.
@@ -676,6 +731,16 @@ class SdlMachine : public Machine {
             ClearFrameChanged();
             changes_.Collect(*this, rects_);
         }
+        const PixelRect note = NoteRect();
+        if (note != noteShown_ || noteNews_) {
+            for (const PixelRect& r : {noteShown_, note}) {
+                if (r.W > 0) {
+                    rects_.push_back(r);
+                }
+            }
+            noteShown_ = note;
+            noteNews_ = false;
+        }
         const PixelRect cursor = CursorRect();
         if (cursor != cursorShown_) {
             for (const PixelRect& r : {cursorShown_, cursor}) {
@@ -707,6 +772,7 @@ class SdlMachine : public Machine {
         }
         for (const PixelRect& r : rects_) {
             ConvertRect(FrameBuffer(), w, colours, r, rgb_.data());
+            DrawNoteIn(r, white, black);
             DrawCursorIn(r, white, black);
         }
         if (surface != nullptr) {
@@ -837,7 +903,9 @@ class SdlMachine : public Machine {
     void Handle(const SDL_Event& event) {
         switch (event.type) {
         case SDL_QUIT:
-            Quit();
+            // The close button or Alt+F4 (SDL sends this after the last
+            // window's close event).
+            CloseRequested();
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -881,8 +949,15 @@ class SdlMachine : public Machine {
                     const auto file = SaveScreenshot(*this, options_.ScreenshotFolder, error);
                     if (file.empty()) {
                         PortNote("vargolex: no screenshot: " + error);
+                        ShowNote("No screenshot: " + error);
                     } else {
                         PortNote("vargolex: screenshot " + file.string());
+                        // The whole path where it fits the line, else the file's name.
+                        std::string shown = "Screenshot saved: " + file.string();
+                        if (static_cast<int>(shown.size()) > (FrameWidth() - 8) / 8) {
+                            shown = "Screenshot saved: " + file.filename().string();
+                        }
+                        ShowNote(shown);
                     }
                 }
                 break;
@@ -925,7 +1000,17 @@ class SdlMachine : public Machine {
         }
     }
 
-    // Closing the window ends the program at once: saved games are written
+    // Closing the window: during play it is the game's Esc, so its own quit
+    // question comes; elsewhere the program ends through its exit path.
+    void CloseRequested() {
+        if (CloseAsEscape() && CurrentVideoMode() != VideoMode::Text) {
+            PushKey(27, 1);
+            return;
+        }
+        Terminate();
+    }
+
+    // The end without the program's own exit path: saved games are written
     // only when the player asks, so nothing is lost.
     [[noreturn]] void Quit() {
         NoTone();
@@ -944,6 +1029,8 @@ class SdlMachine : public Machine {
     }
 
     SdlOptions options_;
+    PixelRect noteShown_;
+    bool noteNews_ = false;
     bool started_ = false;
     std::int64_t start_ = 0;
     Speaker speaker_;

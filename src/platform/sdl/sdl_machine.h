@@ -21,9 +21,10 @@ struct SdlOptions {
     bool Verbose = false; // says how the window is drawn, on standard error
     // Where F12 writes its numbered screenshots (empty: the current folder).
     std::filesystem::path ScreenshotFolder;
-    // Run on SIGTERM or SIGINT, from the next event pump: the program's own
-    // exit path. When it returns, or none is set, the program ends as when
-    // its window is closed.
+    // Run on SIGTERM or SIGINT, from the next event pump, and when the window
+    // is closed where that is not the game's Esc (Machine::SetCloseAsEscape):
+    // the program's own exit path. When it returns, or none is set, the
+    // program ends at once.
     std::function<void()> OnTerminate;
 };
 

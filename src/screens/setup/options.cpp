@@ -1,6 +1,7 @@
 #include "screens/setup/options.h"
 
 #include "platform/graphics.h"
+#include "platform/machine.h"
 #include "platform/mouse.h"
 #include "rules/core/console.h"
 #include "rules/core/savegame.h"
@@ -167,9 +168,12 @@ void GameKey(std::uint8_t code) {
         break;
     case GameKeySound:
         Game.SoundOff = !Game.SoundOff;
+        // The original changed it without a sign; the port says so beside the picture.
+        ShowNote(Game.SoundOff ? "Sound off" : "Sound on");
         break;
     case GameKeyFast:
         Game.FastMode = !Game.FastMode;
+        ShowNote(Game.FastMode ? "Fast mode on" : "Fast mode off");
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/mouse.h"
 #include "rules/core/console.h"
 #include "rules/core/savegame.h"
@@ -245,6 +246,10 @@ bool ActOnKey(std::uint8_t& key) {
         // Random and Clustered bases need two players with at most four bases each.
         if (s.BaseDistribution != 0 && (s.NumPlayers != 2 || s.BasesPerPlayer > 4)) {
             Beep();
+            // With the sound off the beep is silent: say why instead.
+            if (Game.SoundOff) {
+                ShowNote("Random and Clustered need 2 players, at most 4 bases each");
+            }
             return false;
         }
         return true;
@@ -391,6 +396,8 @@ void RunSetupScreen() {
 void RunSetupScreen(GameScreen& screen) {
     // From here on Esc, F1, F2 and F3 are the game keys of the options menu.
     InstallGameKeys();
+    // Closing the window is Esc from here: the setup page quits, the game asks.
+    SetCloseAsEscape(true);
     if (RunSetupMenu() == SetupChoice::Quit) {
         return;
     }

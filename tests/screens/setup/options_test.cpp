@@ -185,7 +185,10 @@ TEST_F(OptionsTest, SoundAndFastModeSwitch) {
     GameKey(62); // F4 does nothing
     EXPECT_FALSE(Game.SoundOff);
     EXPECT_FALSE(Game.FastMode);
-    EXPECT_EQ(Frame(), before);
+    EXPECT_EQ(Frame(), before) << "the notes are the machine's, never in the frame";
+    const std::vector<std::string> notes = {"Sound off", "Fast mode on", "Sound on",
+                                            "Fast mode off"};
+    EXPECT_EQ(machine.Notes(), notes);
 }
 
 TEST_F(OptionsTest, MovementPollLoadsAndTheGameResumesTheLoadedPlayer) {

@@ -167,6 +167,7 @@ TEST_F(SetupScreenTest, StartGameRefusedForRandomBasesWithMoreThanTwoPlayers) {
     EXPECT_EQ(RunThenQuit(), SetupChoice::Quit);
     ASSERT_EQ(machine.ToneLog().size(), 3u) << "the error beep";
     EXPECT_EQ(machine.ToneLog()[0].Hz, 1000);
+    EXPECT_TRUE(machine.Notes().empty()) << "the beep says it";
 
     // Clustered with two players and four bases is allowed.
     machine.ClearToneLog();
@@ -183,6 +184,16 @@ TEST_F(SetupScreenTest, StartGameRefusedForRandomBasesWithFiveBases) {
     EXPECT_EQ(RunThenQuit(), SetupChoice::Quit);
     EXPECT_EQ(S().BasesPerPlayer, 5);
     EXPECT_EQ(machine.ToneLog().size(), 3u);
+}
+
+// With the sound off the beep is silent, so a note says why the game does not start.
+TEST_F(SetupScreenTest, StartGameRefusedWithTheSoundOffSaysWhy) {
+    Game.SoundOff = true;
+    machine.Click(305, 260).Key('p').Key('g');
+    EXPECT_EQ(RunThenQuit(), SetupChoice::Quit);
+    EXPECT_TRUE(machine.ToneLog().empty());
+    ASSERT_EQ(machine.Notes().size(), 1u);
+    EXPECT_EQ(machine.Notes()[0], "Random and Clustered need 2 players, at most 4 bases each");
 }
 
 TEST_F(SetupScreenTest, LoadDialogWithZeroStartsANewGame) {

@@ -303,6 +303,111 @@ TEST_F(GameWindowTest, SigtermEndsTheGameThroughItsExitPath) {
     EXPECT_NE(console.find(banner, first + banner.size()), std::string::npos) << console;
 }
 
+// Closing the window during play is the game's Esc: its quit question comes,
+// N plays on, and a second close answered with Y ends the program through its
+// exit: the banner, exit code 0.
+TEST_F(GameWindowTest, ClosingTheWindowDuringPlayAsksTheQuitQuestion) {
+    ExpectedSetupPage(); // the palette of the screenshots
+    ChildProcess game;
+    StartGameToTheSetupPage(game);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Xdotool({"key", "g", "sleep", "3"}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Kestrel"}));
+    ASSERT_TRUE(Xdotool({"key", "Return", "sleep", "0.8"}));
+    PngPicture shot;
+    ASSERT_TRUE(Screenshot(shot));
+    ASSERT_TRUE(IsTurnScreen(shot)) << "the turn screen";
+
+    auto questionShown = [&](const PngPicture& p) {
+        return p.At(0, 0) == Rgb(4) && p.At(150, 60) == Rgb(4) && p.At(1, 59) == Rgb(1) &&
+               Count(p, 5, 10, 100, 17, 14) > 20 && Count(p, 5, 20, 60, 27, 11) > 10;
+    };
+    ASSERT_TRUE(AskWindowToClose(window_));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Screenshot(shot));
+    EXPECT_TRUE(questionShown(shot)) << "Quit to Dos? Y or N:";
+    EXPECT_TRUE(game.Running());
+
+    ASSERT_TRUE(Xdotool({"key", "n", "sleep", "0.5"}));
+    ASSERT_TRUE(Screenshot(shot));
+    EXPECT_FALSE(questionShown(shot));
+    EXPECT_TRUE(IsTurnScreen(shot)) << "the game goes on";
+
+    ASSERT_TRUE(AskWindowToClose(window_));
+    ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "y"}));
+    EXPECT_EQ(game.WaitForExit(20s), 0);
+    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
+    const std::string console(out.begin(), out.end());
+    EXPECT_NE(console.find("Vargolex Operating System Loaded."), std::string::npos) << console;
+}
+
+// Where Esc asks nothing (the title), closing the window ends the program
+// through its exit path: the banner again, exit code 0.
+TEST_F(GameWindowTest, ClosingTheWindowOnTheTitleEndsTheProgramThroughItsExit) {
+    ChildProcess game;
+    ASSERT_TRUE(game.Start(
+        {VARGOLEX_BINARY, "--scale", "1", "--savedir", (dir_ / "saves").string()},
+        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
+    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(AskWindowToClose(window_));
+    EXPECT_EQ(game.WaitForExit(20s), 0);
+    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
+    const std::string console(out.begin(), out.end());
+    const std::string banner = "Vargolex III, Quellbrand. v1.03";
+    const std::size_t first = console.find(banner);
+    ASSERT_NE(first, std::string::npos) << console;
+    EXPECT_NE(console.find(banner, first + banner.size()), std::string::npos) << console;
+}
+
+// F2's note shows in the window, over the picture, and never in the frame
+// buffer: the F12 screenshot taken while it shows has the game's pixels there.
+TEST_F(GameWindowTest, NotesShowInTheWindowButNotInScreenshots) {
+    ExpectedSetupPage();
+    ChildProcess game;
+    StartGameToTheSetupPage(game);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Xdotool({"key", "g", "sleep", "3"}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Kestrel"}));
+    ASSERT_TRUE(Xdotool({"key", "Return", "sleep", "2.5"})); // the setup page's notes run out
+
+    // The note's box near the foot of the picture, centred: white letters on black.
+    const int top = 480 - 22;
+    auto noteIn = [&](const std::vector<std::uint32_t>& pixels) {
+        int white = 0;
+        int black = 0;
+        for (int y = top; y < top + 14; ++y) {
+            for (int x = 300; x < 340; ++x) {
+                const std::uint32_t c = pixels[static_cast<std::size_t>(y) * 640 + x];
+                white += c == 0xFFFFFFu ? 1 : 0;
+                black += c == 0 ? 1 : 0;
+            }
+        }
+        return white > 20 && white + black == 40 * 14;
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> grab;
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    EXPECT_FALSE(noteIn(grab)) << "no note yet";
+
+    ASSERT_TRUE(Xdotool({"key", "F2", "sleep", "0.3"}));
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    EXPECT_TRUE(noteIn(grab)) << "Sound off, in the window";
+    PngPicture shot;
+    ASSERT_TRUE(Screenshot(shot));
+    EXPECT_FALSE(noteIn(shot.Pixels)) << "the screenshot is the game's picture alone";
+    EXPECT_TRUE(IsTurnScreen(shot));
+
+    // About two seconds later the note is gone from the window too.
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    EXPECT_FALSE(noteIn(grab));
+}
+
 TEST_F(GameWindowTest, SigtermEndsTheViewer) {
     WriteBytes(dir_ / "notes.txt", {'H', 'i', '\n'});
     ChildProcess viewer;
