@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<Machine> machine;
     auto openMachine = [&](std::string& error) {
         options.Sdl.ScreenshotFolder = ScreenshotFolder();
+        options.Sdl.IconFile = FindDataFile("vargolex.png").value_or(std::filesystem::path{});
         // A SIGTERM leaves the game as its Quit does: text mode, the banner.
         options.Sdl.OnTerminate = [] { ExitProgram(); };
         machine = CreateSdlMachine(options.Sdl, error);

@@ -175,3 +175,29 @@ std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesyst
     error = "all 9999 screenshot names are taken in " + dir.string();
     return {};
 }
+
+bool ReadPngRgba(const std::filesystem::path& file, int& width, int& height,
+                 std::vector<std::uint32_t>& rgba, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
+        error = image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
+        error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        const std::uint8_t* p = &bytes[4 * i];
+        rgba[i] =
+            std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    }
+    return true;
+}

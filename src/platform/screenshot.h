@@ -15,6 +15,10 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
 // The same for 0xRRGGBBAA pixels, as an 8-bit RGBA PNG file (the desktop icon).
 bool WritePngRgba(const std::filesystem::path& file, int width, int height,
                   const std::vector<std::uint32_t>& rgba, std::string& error);
+// Reads a PNG file as 0xRRGGBBAA pixels (the window's icon); false with the
+// reason in error.
+bool ReadPngRgba(const std::filesystem::path& file, int& width, int& height,
+                 std::vector<std::uint32_t>& rgba, std::string& error);
 
 // Writes the machine's screen at its native size, without the mouse cursor,
 // as the next free "vargolex-NNNN.png" in the folder (empty: the current

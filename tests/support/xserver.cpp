@@ -1,5 +1,6 @@
 #include "support/xserver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -349,5 +350,36 @@ bool GrabWindow(const std::string& window, int& width, int& height,
         }
     }
     XDestroyImage(image);
+    return true;
+}
+
+bool ReadWindowHints(const std::string& window, WindowHints& hints) {
+    XConnection x;
+    if (x.D == nullptr || window.empty()) {
+        return false;
+    }
+    const Window w = std::stoul(window);
+    hints = WindowHints{};
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x.D, w, XInternAtom(x.D, "_NET_WM_ICON", False), 0, 2, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        data != nullptr) {
+        if (items == 2 && format == 32) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            hints.IconWidth = static_cast<int>(values[0]);
+            hints.IconHeight = static_cast<int>(values[1]);
+        }
+        XFree(data);
+    }
+    XSizeHints size{};
+    long supplied = 0;
+    if (XGetWMNormalHints(x.D, w, &size, &supplied) != 0 && (size.flags & PMinSize) != 0) {
+        hints.MinWidth = size.min_width;
+        hints.MinHeight = size.min_height;
+    }
     return true;
 }

@@ -44,6 +44,16 @@ bool AskWindowToClose(const std::string& window);
 bool GrabWindow(const std::string& window, int& width, int& height,
                 std::vector<std::uint32_t>& pixels);
 
+// What the window tells a window manager: the size of its icon
+// (_NET_WM_ICON; 0 without one) and its minimum size (WM_NORMAL_HINTS).
+struct WindowHints {
+    int IconWidth = 0;
+    int IconHeight = 0;
+    int MinWidth = 0;
+    int MinHeight = 0;
+};
+bool ReadWindowHints(const std::string& window, WindowHints& hints);
+
 // An X server of our own; -displayfd lets it pick a free display number.
 // Stopped when the object goes.
 class PrivateXServer {

@@ -7,6 +7,7 @@
 #include "viewer.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ int main(int argc, char** argv) {
     }
 
     options.ScreenshotFolder = ScreenshotFolder();
+    // The game's icon: beside the manual it is shown, else in the data folders.
+    std::error_code ec;
+    if (const auto icon = std::filesystem::path(file).parent_path() / "vargolex.png";
+        std::filesystem::is_regular_file(icon, ec)) {
+        options.IconFile = icon;
+    } else {
+        options.IconFile = FindDataFile("vargolex.png").value_or(std::filesystem::path{});
+    }
     std::string error;
     std::unique_ptr<Machine> machine = CreateSdlMachine(options, error);
     if (!machine) {

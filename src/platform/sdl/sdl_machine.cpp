@@ -455,6 +455,14 @@ class SdlMachine : public Machine {
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
             usable = SDL_Rect{0, 0, 1280, 960};
         }
+        if (scale > 1 && (640 * scale > usable.w || 480 * scale > usable.h)) {
+            // A window larger than the screen would be cut off: the largest that fits.
+            const int fits = std::max(1, std::min(usable.w / 640, usable.h / 480));
+            PortNote("vargolex: --scale " + std::to_string(scale) + " does not fit the screen (" +
+                     std::to_string(usable.w) + "x" + std::to_string(usable.h) + "); using " +
+                     std::to_string(fits));
+            scale = fits;
+        }
         if (scale <= 0) {
             // The largest whole multiple that fits the desktop with room to spare.
             scale = std::max(1, std::min((usable.w * 9 / 10) / 640, (usable.h * 9 / 10) / 480));
@@ -469,7 +477,9 @@ class SdlMachine : public Machine {
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
         }
-        SDL_SetWindowMinimumSize(window_, 320, 240);
+        // Smaller, the picture's pixels could no longer all be shown.
+        SDL_SetWindowMinimumSize(window_, 640, 480);
+        SetIcon();
         std::string how;
         if (!ChooseAccelerated(how)) {
             // The window surface: our own scaling, and only what changed is
@@ -494,6 +504,26 @@ class SdlMachine : public Machine {
             refreshMicros_ = 1'000'000 / display.refresh_rate;
         }
         return true;
+    }
+
+    void SetIcon() {
+        if (options_.IconFile.empty()) {
+            return;
+        }
+        int w = 0;
+        int h = 0;
+        std::vector<std::uint32_t> rgba;
+        std::string error;
+        if (!ReadPngRgba(options_.IconFile, w, h, rgba, error)) {
+            PortNote("vargolex: no window icon: " + options_.IconFile.string() + ": " + error);
+            return;
+        }
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, 4 * w,
+                                                               SDL_PIXELFORMAT_RGBA8888);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
 
     // The accelerated renderer where it is asked for, or where auto finds

@@ -21,6 +21,8 @@ struct SdlOptions {
     bool Verbose = false; // says how the window is drawn, on standard error
     // Where F12 writes its numbered screenshots (empty: the current folder).
     std::filesystem::path ScreenshotFolder;
+    // The window's icon, a PNG file (empty or unreadable: SDL's own).
+    std::filesystem::path IconFile;
     // Run on SIGTERM or SIGINT, from the next event pump, and when the window
     // is closed where that is not the game's Esc (Machine::SetCloseAsEscape):
     // the program's own exit path. When it returns, or none is set, the

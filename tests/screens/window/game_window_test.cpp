@@ -408,6 +408,49 @@ TEST_F(GameWindowTest, NotesShowInTheWindowButNotInScreenshots) {
     EXPECT_FALSE(noteIn(grab));
 }
 
+// The window carries the game's icon and keeps at least the picture's size.
+TEST_F(GameWindowTest, TheWindowHasItsIconAndAMinimumSize) {
+    ChildProcess game;
+    ASSERT_TRUE(game.Start(
+        {VARGOLEX_BINARY, "--scale", "1", "--savedir", (dir_ / "saves").string()},
+        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
+    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    WindowHints hints;
+    ASSERT_TRUE(ReadWindowHints(window_, hints));
+    EXPECT_EQ(hints.IconWidth, 64);
+    EXPECT_EQ(hints.IconHeight, 64);
+    EXPECT_EQ(hints.MinWidth, 640);
+    EXPECT_EQ(hints.MinHeight, 480);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(20s), 0);
+}
+
+// A --scale too large for the screen (Xvfb's 1024x768 here) falls back to
+// the largest that fits, and says so once.
+TEST_F(GameWindowTest, AScaleThatDoesNotFitFallsBackToTheLargestThatDoes) {
+    ChildProcess game;
+    ASSERT_TRUE(game.Start(
+        {VARGOLEX_BINARY, "--scale", "3", "--savedir", (dir_ / "saves").string()},
+        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
+    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    std::this_thread::sleep_for(300ms);
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> grab;
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(20s), 0);
+    const std::vector<unsigned char> err = ReadBytes(dir_ / "stderr.txt");
+    const std::string console(err.begin(), err.end());
+    EXPECT_NE(console.find("vargolex: --scale 3 does not fit the screen (1024x768); using 1"),
+              std::string::npos)
+        << console;
+}
+
 TEST_F(GameWindowTest, SigtermEndsTheViewer) {
     WriteBytes(dir_ / "notes.txt", {'H', 'i', '\n'});
     ChildProcess viewer;
