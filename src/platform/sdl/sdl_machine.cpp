@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dlfcn.h>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,28 @@ namespace {
 // error, like every other port message.
 void PortNote(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// ---- ALSA's own messages ----
+// Where no sound device works, ALSA's library writes its reasons (several
+// "ALSA lib ..." lines) to standard error while SDL tries it; our own one
+// line says the same. ALSA's error handler is set through the library SDL
+// itself loads at run time, so the game needs no ALSA to build or run.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenAlsa() {
+#ifdef __linux__
+    // Kept loaded: SDL's own dlopen then finds the same library, handler set.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+        return; // no ALSA, no noise
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&QuietAlsa);
+    }
+#endif
 }
 
 // ---- the mouse cursor: the driver's arrow, B black, W white ----
@@ -66,6 +89,8 @@ class Speaker {
 
     void Close() {
         if (device_ != 0) {
+            // Paused, the device is closed without another buffer to play.
+            SDL_PauseAudioDevice(device_, 1);
             SDL_CloseAudioDevice(device_);
             device_ = 0;
         }
@@ -205,6 +230,9 @@ class SdlMachine : public Machine {
         CatchTerminate();
         start_ = Speaker::Now();
         if (!options_.NoSound) {
+            if (!options_.Verbose) {
+                QuietenAlsa();
+            }
             std::string audioError;
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !speaker_.Open(audioError)) {
                 PortNote("vargolex: no sound (" +
@@ -214,8 +242,10 @@ class SdlMachine : public Machine {
         return true;
     }
 
+    // The window goes first, so that the program leaves the screen at once:
+    // closing the audio device waits for SDL's audio thread, which a sound
+    // server can keep for a while.
     void Shutdown() {
-        speaker_.Close();
         if (stretch_ != nullptr) {
             SDL_DestroyTexture(stretch_);
             stretch_ = nullptr;
@@ -232,6 +262,7 @@ class SdlMachine : public Machine {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
         }
+        speaker_.Close();
         if (started_) {
             SDL_Quit();
             started_ = false;

@@ -451,6 +451,28 @@ TEST_F(GameWindowTest, AScaleThatDoesNotFitFallsBackToTheLargestThatDoes) {
         << console;
 }
 
+// Where ALSA finds no sound device (here: an empty configuration), the
+// console has the game's one line about it and none of ALSA's own.
+TEST_F(GameWindowTest, NoSoundDeviceGivesOneLineOfOurOwn) {
+    WriteBytes(dir_ / "asound.conf", {});
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", (dir_ / "asound.conf").c_str(), 1);
+    ChildProcess game;
+    const bool started = game.Start(
+        {VARGOLEX_BINARY, "--scale", "1", "--savedir", (dir_ / "saves").string()},
+        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"});
+    unsetenv("ALSA_CONFIG_PATH");
+    ASSERT_TRUE(started);
+    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(20s), 0);
+    const std::vector<unsigned char> err = ReadBytes(dir_ / "stderr.txt");
+    const std::string console(err.begin(), err.end());
+    EXPECT_NE(console.find("vargolex: no sound ("), std::string::npos) << console;
+    EXPECT_EQ(console.find("ALSA lib"), std::string::npos) << console;
+}
+
 TEST_F(GameWindowTest, SigtermEndsTheViewer) {
     WriteBytes(dir_ / "notes.txt", {'H', 'i', '\n'});
     ChildProcess viewer;
