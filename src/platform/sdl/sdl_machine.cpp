@@ -2,6 +2,8 @@
 // speaker as a square wave, screenshots.
 #include "platform/sdl/sdl_machine.h"
 
+#include "platform/sdl/x11_window.h"
+
 #include "platform/graphics.h" // FontGlyph
 #include "platform/present.h"
 #include "platform/screenshot.h"
@@ -498,10 +500,7 @@ class SdlMachine : public Machine {
             // The largest whole multiple that fits the desktop with room to spare.
             scale = std::max(1, std::min((usable.w * 9 / 10) / 640, (usable.h * 9 / 10) / 480));
         }
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-        if (options_.Fullscreen) {
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        }
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         window_ = SDL_CreateWindow("Vargolex III", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    640 * scale, 480 * scale, flags);
         if (window_ == nullptr) {
@@ -511,6 +510,9 @@ class SdlMachine : public Machine {
         // Smaller, the picture's pixels could no longer all be shown.
         SDL_SetWindowMinimumSize(window_, 640, 480);
         SetIcon();
+        if (options_.Fullscreen) {
+            ToggleFullscreen();
+        }
         std::string how;
         if (!ChooseAccelerated(how)) {
             // The window surface: our own scaling, and only what changed is
@@ -925,9 +927,37 @@ class SdlMachine : public Machine {
     }
 
     void ToggleFullscreen() {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (coverMode_ || (!IsFullscreen() && NoWindowManager(window_))) {
+            ToggleCover();
+        } else {
+            SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
         Relayout();
+    }
+
+    bool IsFullscreen() const {
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    // Fullscreen where no window manager runs: the window itself is moved
+    // and sized to cover its display (nothing else would make it so), and
+    // put back where it was.
+    void ToggleCover() {
+        if (coverMode_) {
+            SDL_SetWindowSize(window_, coverSaved_.w, coverSaved_.h);
+            SDL_SetWindowPosition(window_, coverSaved_.x, coverSaved_.y);
+            coverMode_ = false;
+            return;
+        }
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+            return;
+        }
+        SDL_GetWindowPosition(window_, &coverSaved_.x, &coverSaved_.y);
+        SDL_GetWindowSize(window_, &coverSaved_.w, &coverSaved_.h);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        coverMode_ = true;
     }
 
     void MouseToScreen(int windowX, int windowY) {
@@ -1090,6 +1120,8 @@ class SdlMachine : public Machine {
     }
 
     SdlOptions options_;
+    bool coverMode_ = false; // fullscreen by covering the display (no window manager)
+    SDL_Rect coverSaved_{};  // the window's place before it
     PixelRect noteShown_;
     bool noteNews_ = false;
     bool started_ = false;

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -471,6 +472,51 @@ TEST_F(GameWindowTest, NoSoundDeviceGivesOneLineOfOurOwn) {
     const std::string console(err.begin(), err.end());
     EXPECT_NE(console.find("vargolex: no sound ("), std::string::npos) << console;
     EXPECT_EQ(console.find("ALSA lib"), std::string::npos) << console;
+}
+
+// F11 on a bare X server (no window manager, as here): the window covers
+// the screen and shows the whole picture centred with black borders; F11
+// again puts it back.
+TEST_F(GameWindowTest, FullscreenWithoutAWindowManagerShowsTheWholePicture) {
+    ExpectedSetupPage();
+    ChildProcess game;
+    StartGameToTheSetupPage(game);
+    ASSERT_FALSE(HasFatalFailure());
+    PngPicture shot;
+    ASSERT_TRUE(Screenshot(shot));
+    std::this_thread::sleep_for(2500ms); // the screenshot's note runs out
+
+    ASSERT_TRUE(Xdotool({"key", "F11", "sleep", "0.5"}));
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> grab;
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const int left = (1024 - 640) / 2;
+    const int top = (768 - 480) / 2;
+    int differing = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            differing += grab[static_cast<std::size_t>(y + top) * 1024 +
+                              static_cast<std::size_t>(x + left)] != shot.At(x, y)
+                             ? 1
+                             : 0;
+        }
+    }
+    EXPECT_LE(differing, 12 * 19) << "only the mouse cursor may differ";
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {1023, 767}, {left - 1, top}, {left + 640, top + 479}}) {
+        EXPECT_EQ(grab[static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)], 0u)
+            << "the border at " << x << "," << y;
+    }
+
+    ASSERT_TRUE(Xdotool({"key", "F11", "sleep", "0.5"}));
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(20s), 0);
 }
 
 TEST_F(GameWindowTest, SigtermEndsTheViewer) {
