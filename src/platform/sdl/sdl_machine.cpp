@@ -330,8 +330,8 @@ class SdlMachine : public Machine {
         if (NeedsPresent()) {
             target = std::min(target, lastPresent_ + refreshMicros_);
         }
-        if (NoteEnd() != 0) {
-            target = std::min(target, NoteEnd());
+        if (const std::int64_t noteEnd = NoteEnd(); noteEnd > now) {
+            target = std::min(target, noteEnd); // the note's end is shown when it comes
         }
         now = NowMicros();
         if (target > now) {
@@ -1200,7 +1200,8 @@ void AddSdlWindowOptions(OptionTable& table, SdlOptions& options) {
                      }
                      return true;
                  });
-    table.Switch("--verbose", "say how the window is drawn", options.Verbose);
+    table.Switch("--verbose", "say how the window is drawn, and let ALSA's own messages through",
+                 options.Verbose);
 }
 
 void AddSdlSoundOptions(OptionTable& table, SdlOptions& options) {
