@@ -194,11 +194,13 @@ class HumanTurn {
     // Carries out the command of the key. The key may become 'D' (the turn
     // ends). False when the screen had to start over and found nothing.
     bool Command(std::uint8_t& key, int x, int y) {
-        if (AtBase() ? BaseCommand(key) : ShipCommand(key)) {
-            return true;
-        }
-        if (key == 'J' || key == '!') { // the ship commands that can empty the slot
-            return !Current().InUse ? StartOver() : true;
+        if (AtBase()) {
+            if (BaseCommand(key)) {
+                return true;
+            }
+        } else if (ShipCommand(key)) {
+            // A jump or a self-destruction can leave the slot empty.
+            return Current().InUse || StartOver();
         }
         CommonCommand(key, x, y);
         return true;
@@ -265,8 +267,7 @@ class HumanTurn {
         return false;
     }
 
-    // The commands of a ship; true when the key was one (J and ! excepted:
-    // Command looks at the slot after them).
+    // The commands of a ship; true when the key was one.
     bool ShipCommand(std::uint8_t key) {
         ShipRecord& ship = Current();
         const int slot = ts_.CurrentShip;
@@ -329,7 +330,7 @@ class HumanTurn {
                 ts_.RedrawPanel = true;
                 ts_.RedrawMap = true;
             }
-            return false;
+            return true;
         }
         case '!': {
             int zoomed = ts_.Zoomed;
@@ -339,7 +340,7 @@ class HumanTurn {
             ts_.Zoomed = static_cast<std::int16_t>(zoomed);
             ts_.ZoomCentreX = static_cast<std::int16_t>(cx);
             ts_.ZoomCentreY = static_cast<std::int16_t>(cy);
-            return false;
+            return true;
         }
         case 'C':
             Toggle(ship.Cloaked, HasPod(ship, 'X'));
