@@ -28,6 +28,25 @@ TEST_F(GameScreenTest, WithoutHumansThePanelIsDrawnOnceAtTheStart) {
     EXPECT_GT(CountColour(376, 308, 430, 316, 7), 50);
 }
 
+TEST_F(GameScreenTest, TwoHumansTakeTheirTurnsInTurn) {
+    // Hot seat: player 2 moves first (turn 0), then player 1; each names
+    // the corporation at its first turn and ends it with "EndTurn".
+    Game.Players[2].IsComputer = false;
+    Game.Players[1].CorpName = "";
+    Game.Players[2].CorpName = "";
+    machine.Keys("Second\rD").Keys("First\rD").Key('D').Key('D');
+    GameScreen screen;
+    ScopedTurnCycleScreen installed(&screen);
+    PlayOptions play;
+    play.TurnLimit = 4;
+    PlayGame(play);
+    EXPECT_EQ(machine.ScriptLeft(), 0u);
+    EXPECT_EQ(Game.Players[1].CorpName, "First");
+    EXPECT_EQ(Game.Players[2].CorpName, "Second");
+    EXPECT_EQ(Game.CurrentPlayer, 1);
+    EXPECT_EQ(Game.TurnNumber, 2);
+}
+
 TEST_F(GameScreenTest, AHumanTurnLeavesNothingOfTheResolutionBehind) {
     Game.Players[1].CorpName = "Kestrel Lines";
     // The turn screen drawn on a clear screen...
