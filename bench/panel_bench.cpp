@@ -1,20 +1,14 @@
 // The turn screen's command panel: what one command's redraw costs, in the
 // starbase layout (24 designer buttons and the base scene) and the ship
 // layout, with the full frame and without, over a generated galaxy.
+#include "build_images.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "rules/core/state.h"
 #include "rules/galaxy/generation.h"
-#include "screens/assets/assets.h"
 #include "screens/turnscreen/panel.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -22,18 +16,7 @@ struct PanelScreen {
     PanelScreen() {
         SetMachine(&machine);
         SetVideoMode(VideoMode::Ega640x480);
-        // The images the asset maker drew for this build: the base scene
-        // picture is part of the cost.
-        std::ifstream in(std::filesystem::path(VARGOLEX_DATA_OUTPUT) / "VARGOLEX.BMG",
-                         std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                              std::istreambuf_iterator<char>()};
-        ImageTableRecord images;
-        std::string error;
-        bool outOfMemory = false;
-        if (ParseImageFile(bytes, images, error, outOfMemory)) {
-            InstallImages(std::move(images));
-        }
+        LoadBuildImages();
         StartComputerGame(7);
         Game.Players[1].IsComputer = false;
         Game.CurrentPlayer = 1;

@@ -1,6 +1,7 @@
 // The turn screen's drawings in a crowded galaxy: four players with all 100
 // slots in use and all 64 ordnance slots filled, as a command's redraw
 // costs them. A full map redraw must stay well under a frame (2 ms).
+#include "build_images.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "rules/core/random.h"
@@ -67,14 +68,7 @@ struct Screen {
     Screen() {
         SetMachine(&machine);
         SetVideoMode(VideoMode::Ega640x480);
-        SetDataDirectoryOption(VARGOLEX_DATA_OUTPUT);
-        bool missing = false;
-        bool outOfMemory = false;
-        std::string error;
-        if (!LoadImages(missing, outOfMemory, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(1);
-        }
+        LoadBuildImages();
         CrowdedGalaxy();
     }
     ~Screen() { SetMachine(nullptr); }

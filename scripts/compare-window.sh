@@ -11,23 +11,10 @@ set -euo pipefail
 before=$1 after=$2
 shift 2
 scales=${*:-1 2}
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-server=
-cleanup() {
-    [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
-    [[ -n $server ]] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
 cc -O2 -o "$work/window-shot" "$here/window-shot.c" -lX11
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp 2>/dev/null &
-server=$!
-exec 3>&-
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
-export SDL_AUDIODRIVER=dummy
+start_xvfb
 
 # shot BINARY SCREEN SCALE OUT
 shot() {

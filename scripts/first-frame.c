@@ -12,33 +12,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "find-window.h"
+
 static double NowMs(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-static Window FindWindow(Display* d, Window w) {
-    char* name = NULL;
-    if (XFetchName(d, w, &name) && name != NULL) {
-        const int match = strcmp(name, "Vargolex III") == 0;
-        XFree(name);
-        if (match) {
-            return w;
-        }
-    }
-    Window root, parent, *children = NULL;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && found == 0; ++i) {
-            found = FindWindow(d, children[i]);
-        }
-        if (children != NULL) {
-            XFree(children);
-        }
-    }
-    return found;
 }
 
 static int Ignore(Display* d, XErrorEvent* e) {

@@ -27,27 +27,12 @@ done
 [[ ${1:-} == -- ]] && shift
 [[ $# -gt 0 ]] || { echo "usage: $0 [-s SCENARIO] [-i SECONDS] [-r RUNS] -- PROGRAM [ARGS...]" >&2; exit 2; }
 
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-server=
-cleanup() {
-    [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
-    [[ -n $server ]] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
 cc -O2 -o "$work/first-frame" "$here/first-frame.c" -lX11
 
-# A screen large enough for a window at scale 3; -retro: a patterned root,
-# so that the first frame shows even when it is black.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp -retro 2>/dev/null &
-server=$!
-exec 3>&-
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
-export SDL_AUDIODRIVER=dummy
+# -retro: a patterned root, so that the first frame shows even when it is black.
+XVFB_ARGS=-retro start_xvfb
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)

@@ -6,28 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
-static Window FindWindow(Display* d, Window w) {
-    char* name = NULL;
-    if (XFetchName(d, w, &name) && name != NULL) {
-        const int match = strcmp(name, "Vargolex III") == 0;
-        XFree(name);
-        if (match) {
-            return w;
-        }
-    }
-    Window root, parent, *children = NULL;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && found == 0; ++i) {
-            found = FindWindow(d, children[i]);
-        }
-        if (children != NULL) {
-            XFree(children);
-        }
-    }
-    return found;
-}
+#include "find-window.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

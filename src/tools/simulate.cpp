@@ -69,16 +69,6 @@ std::string Lower(std::string_view text) {
     return s;
 }
 
-bool ParseRange(const std::string& field, const std::string& value, long long low, long long high,
-                long long& out, std::string& error) {
-    if (!ParseNumber(value, out) || out < low || out > high) {
-        error = field + " takes a whole number from " + std::to_string(low) + " to " +
-                std::to_string(high) + ", not \"" + value + "\"";
-        return false;
-    }
-    return true;
-}
-
 bool ParseFlag(const std::string& field, const std::string& value, Flag& flag, std::string& error) {
     if (value != "0" && value != "1") {
         error = field + " takes 0 or 1, not \"" + value + "\"";
@@ -485,7 +475,7 @@ class SettingSetter {
             static_assert(std::is_integral_v<T>, "a setting is a flag, a number or a text");
             auto [low, high] = Bounds<T>(limit...);
             long long n = 0;
-            if (!ParseRange(field_, value_, low, high, n, error_)) {
+            if (!ParseNumber(field_, value_, low, high, n, error_)) {
                 return false;
             }
             x = static_cast<T>(n);

@@ -15,35 +15,23 @@
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/sideview.h"
 #include "screens/turnscreen/panel.h"
+#include "screens/turnscreen/turnscreen_fixture.h"
 #include "support/fleet.h"
 #include "support/screen_fixture.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-ImageTableRecord BuildImages() {
-    std::ifstream in(std::filesystem::path(VARGOLEX_BUILD_DATA) / "VARGOLEX.BMG", std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    ImageTableRecord images;
-    std::string error;
-    bool outOfMemory = false;
-    EXPECT_TRUE(ParseImageFile(bytes, images, error, outOfMemory)) << error;
-    return images;
-}
-
 class PanelTest : public ScreenTest {
   protected:
+    static void SetUpTestSuite() { LoadBuildImages(); }
     void SetUp() override {
         ScreenTest::SetUp();
-        InstallImages(BuildImages());
         Game.CurrentPlayer = 1;
         Game.TurnNumber = 17;
         Game.Players[1].CorpName = "Orion Freight";

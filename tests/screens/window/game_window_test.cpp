@@ -129,6 +129,19 @@ class GameWindowTest : public XServerTest {
         }
         ASSERT_TRUE(onSetup) << "the setup page did not come";
     }
+    // "Start Game" on the setup page: the computer, player 2, moves first,
+    // then the human names the corporation; the turn screen is given
+    // `settle` seconds to come.
+    void StartTheFirstHumanTurn(const char* settle = "0.8") {
+        ASSERT_TRUE(Xdotool({"key", "g", "sleep", "3"}));
+        ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Kestrel"}));
+        ASSERT_TRUE(Xdotool({"key", "Return", "sleep", settle}));
+    }
+    // What the game wrote on the console.
+    std::string Console() const {
+        const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
+        return {out.begin(), out.end()};
+    }
     // The human turn screen: its "EndTurn" button and the mode line under
     // the map.
     bool IsTurnScreen(const PngPicture& p) const {
@@ -201,8 +214,7 @@ TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
 
     ASSERT_TRUE(Xdotool({"key", "space"}));
     EXPECT_EQ(game.WaitForExit(20s), 0);
-    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
-    const std::string console(out.begin(), out.end());
+    const std::string console = Console();
     EXPECT_NE(console.find("Vargolex III, Quellbrand. v1.03"), std::string::npos) << console;
 }
 
@@ -212,11 +224,8 @@ TEST_F(GameWindowTest, AHumanTurnBuysAShipSendsItOffAndTheNextTurnComesBack) {
     StartGameToTheSetupPage(game);
     ASSERT_FALSE(HasFatalFailure());
 
-    // "Start Game": the computer, player 2, moves first, then the human is
-    // asked for the corporation's name.
-    ASSERT_TRUE(Xdotool({"key", "g", "sleep", "3"}));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Kestrel"}));
-    ASSERT_TRUE(Xdotool({"key", "Return", "sleep", "0.8"}));
+    StartTheFirstHumanTurn();
+    ASSERT_FALSE(HasFatalFailure());
     PngPicture shot;
     ASSERT_TRUE(Screenshot(shot));
     ASSERT_TRUE(IsTurnScreen(shot)) << "the turn screen";
@@ -281,8 +290,7 @@ TEST_F(GameWindowTest, AHumanTurnBuysAShipSendsItOffAndTheNextTurnComesBack) {
     // Esc asks whether to quit; Y ends the program with its banner.
     ASSERT_TRUE(Xdotool({"key", "Escape", "sleep", "0.5", "key", "y"}));
     EXPECT_EQ(game.WaitForExit(20s), 0);
-    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
-    const std::string console(out.begin(), out.end());
+    const std::string console = Console();
     EXPECT_NE(console.find("Vargolex Operating System Loaded."), std::string::npos) << console;
 }
 
@@ -295,8 +303,7 @@ TEST_F(GameWindowTest, SigtermEndsTheGameThroughItsExitPath) {
     ASSERT_FALSE(HasFatalFailure());
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(20s), 0);
-    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
-    const std::string console(out.begin(), out.end());
+    const std::string console = Console();
     // The banner at the start and again at the exit.
     const std::string banner = "Vargolex III, Quellbrand. v1.03";
     const std::size_t first = console.find(banner);
@@ -312,9 +319,8 @@ TEST_F(GameWindowTest, ClosingTheWindowDuringPlayAsksTheQuitQuestion) {
     ChildProcess game;
     StartGameToTheSetupPage(game);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Xdotool({"key", "g", "sleep", "3"}));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Kestrel"}));
-    ASSERT_TRUE(Xdotool({"key", "Return", "sleep", "0.8"}));
+    StartTheFirstHumanTurn();
+    ASSERT_FALSE(HasFatalFailure());
     PngPicture shot;
     ASSERT_TRUE(Screenshot(shot));
     ASSERT_TRUE(IsTurnScreen(shot)) << "the turn screen";
@@ -337,8 +343,7 @@ TEST_F(GameWindowTest, ClosingTheWindowDuringPlayAsksTheQuitQuestion) {
     ASSERT_TRUE(AskWindowToClose(window_));
     ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "y"}));
     EXPECT_EQ(game.WaitForExit(20s), 0);
-    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
-    const std::string console(out.begin(), out.end());
+    const std::string console = Console();
     EXPECT_NE(console.find("Vargolex Operating System Loaded."), std::string::npos) << console;
 }
 
@@ -354,8 +359,7 @@ TEST_F(GameWindowTest, ClosingTheWindowOnTheTitleEndsTheProgramThroughItsExit) {
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(AskWindowToClose(window_));
     EXPECT_EQ(game.WaitForExit(20s), 0);
-    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout.txt");
-    const std::string console(out.begin(), out.end());
+    const std::string console = Console();
     const std::string banner = "Vargolex III, Quellbrand. v1.03";
     const std::size_t first = console.find(banner);
     ASSERT_NE(first, std::string::npos) << console;
@@ -369,9 +373,8 @@ TEST_F(GameWindowTest, NotesShowInTheWindowButNotInScreenshots) {
     ChildProcess game;
     StartGameToTheSetupPage(game);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Xdotool({"key", "g", "sleep", "3"}));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Kestrel"}));
-    ASSERT_TRUE(Xdotool({"key", "Return", "sleep", "2.5"})); // the setup page's notes run out
+    StartTheFirstHumanTurn("2.5"); // the setup page's notes run out
+    ASSERT_FALSE(HasFatalFailure());
 
     // The note's box near the foot of the picture, centred: white letters on black.
     const int top = 480 - 22;
