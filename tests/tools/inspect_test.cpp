@@ -1,6 +1,6 @@
 #include "tools/inspect.h"
 
-#include "rules/core/savegame.h"
+#include "rules/files/savegame.h"
 #include "support/fixtures.h"
 #include "tools/json.h"
 

@@ -2,9 +2,9 @@
 #include "rules/galaxy/generation.h"
 #include "tools/simulate.h"
 
-#include "rules/core/savegame.h"
-#include "rules/core/turncycle.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
+#include "rules/game/turncycle.h"
 #include "rules/ships/fleet.h"
 #include "support/fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "rules/core/savegame.h"
+#include "rules/files/savegame.h"
 
 #include "rules/files/files.h"
 #include "support/fixtures.h"

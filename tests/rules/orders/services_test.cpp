@@ -1,4 +1,4 @@
-#include "rules/ships/services.h"
+#include "rules/orders/services.h"
 
 #include "rules/ships/stats.h"
 #include "support/fixtures.h"

@@ -1,4 +1,4 @@
-#include "rules/core/savegame.h"
+#include "rules/files/savegame.h"
 
 #include "rules/core/console.h"
 #include "rules/core/fields.h"
