@@ -112,7 +112,7 @@ TEST(PrettyJson, LaysOutWithoutChangingTheContent) {
 TEST_F(InspectTest, PrettyAndCompactPrintTheSameGame) {
     Game.Players[1].CorpName = "Quad, [Inc]: \"The\" {Corp}";
     ScratchDir dir;
-    ASSERT_TRUE(SaveGame(dir / "game.sv1"));
+    ASSERT_TRUE(SavedTo(dir / "game.sv1"));
 
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(RunInspect(dir / "game.sv1", false), 0);

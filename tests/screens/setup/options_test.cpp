@@ -192,7 +192,7 @@ TEST_F(OptionsTest, SoundAndFastModeSwitch) {
 }
 
 TEST_F(OptionsTest, MovementPollLoadsAndTheGameResumesTheLoadedPlayer) {
-    ASSERT_TRUE(SaveGame(SaveSlotPath(4)));
+    ASSERT_TRUE(SavedTo(SaveSlotPath(4)));
     Game.CurrentPlayer = 1;
     Game.TurnNumber = 30;
     Game.Players[1].Money = 77;

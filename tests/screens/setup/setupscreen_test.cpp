@@ -214,7 +214,7 @@ TEST_F(SetupScreenTest, LoadDialogWithARealSlotResumesIt) {
     Game.TurnNumber = 12;
     Game.Settings.NumPlayers = 3;
     Game.Players[2].Money = 4242;
-    ASSERT_TRUE(SaveGame(SaveSlotPath(4)));
+    ASSERT_TRUE(SavedTo(SaveSlotPath(4)));
     Game = GameState{};
     ApplyDefaults();
 
