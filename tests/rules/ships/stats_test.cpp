@@ -46,6 +46,11 @@ TEST_F(StatsTest, CountPodsIsAnExactCaseSensitiveMatch) {
     cut = "C";
     EXPECT_EQ(CountPods(cut, 'C'), 1);
     EXPECT_EQ(MaxArmor(cut), 9);
+
+    // Only a working pod is had.
+    const ShipRecord ship = MakeShip({"cJ"});
+    EXPECT_FALSE(HasPod(ship, 'C'));
+    EXPECT_TRUE(HasPod(ship, 'J'));
 }
 
 TEST_F(StatsTest, MassAndSpeedForEachLoadMode) {
