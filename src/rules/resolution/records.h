@@ -1,4 +1,4 @@
-// Small helpers the resolution units share.
+// The zoomed view's geometry the fights hand to the battle view.
 #pragma once
 
 // The pixel of the zoomed view for an offset from its centre.
