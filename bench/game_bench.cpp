@@ -2,9 +2,9 @@
 // resolution in a crowded mid-game, and the generation of a galaxy.
 #include "rules/computer/computer.h"
 #include "rules/core/random.h"
-#include "rules/core/turncycle.h"
-#include "rules/core/victory.h"
 #include "rules/galaxy/generation.h"
+#include "rules/game/turncycle.h"
+#include "rules/game/victory.h"
 #include "rules/resolution/movement.h"
 #include "rules/resolution/ordnance.h"
 #include "rules/ships/fleet.h"

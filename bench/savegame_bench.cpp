@@ -1,7 +1,7 @@
 // The cost of saving and loading: the codec of a game in mid-play, without the disk.
-#include "rules/core/savegame.h"
-#include "rules/core/turncycle.h"
+#include "rules/files/savegame.h"
 #include "rules/galaxy/generation.h"
+#include "rules/game/turncycle.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Any bytes at all: the loader either refuses them, leaving the state as it
 // was, or takes them, and then saving gives the very same bytes back.
-#include "rules/core/savegame.h"
+#include "rules/files/savegame.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,10 +8,10 @@
 // field, a money or a turn count at its end included, in a few steps.
 #include "rules/core/fields.h"
 #include "rules/core/random.h"
-#include "rules/core/savegame.h"
 #include "rules/core/state.h"
-#include "rules/core/turncycle.h"
+#include "rules/files/savegame.h"
 #include "rules/galaxy/generation.h"
+#include "rules/game/turncycle.h"
 #include "rules/resolution/battleview.h"
 #include "rules/ships/fleet.h"
 

@@ -2,8 +2,8 @@
 
 #include "rules/core/console.h"
 #include "rules/core/fields.h"
-#include "rules/core/savegame.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
 #include "rules/ships/classes.h"
 #include "rules/ships/fleet.h"
 #include "rules/ships/stats.h"

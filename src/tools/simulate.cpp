@@ -3,17 +3,17 @@
 #include "commandline/commandline.h"
 #include "rules/core/fields.h"
 #include "rules/core/random.h"
-#include "rules/core/savegame.h"
-#include "rules/core/turncycle.h"
+#include "rules/core/text.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
 #include "rules/galaxy/generation.h"
+#include "rules/game/turncycle.h"
 #include "rules/resolution/battleview.h"
 #include "rules/ships/fleet.h"
 #include "tools/json.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <iomanip>
@@ -61,14 +61,6 @@ struct Options {
     bool Json = false;
 };
 
-std::string Lower(std::string_view text) {
-    std::string s(text);
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
 bool ParseFlag(const std::string& field, const std::string& value, Flag& flag, std::string& error) {
     if (value != "0" && value != "1") {
         error = field + " takes 0 or 1, not \"" + value + "\"";
@@ -84,7 +76,7 @@ bool ParsePods(const std::string& field, const std::string& value, PodString& po
     static constexpr std::string_view Allowed = "ABCEFIJKLMOPSTVWX+-";
     std::string upper;
     for (char c : value) {
-        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        char u = UpperLetter(c);
         if (Allowed.find(u) == std::string_view::npos) {
             error = field + ": \"" + std::string(1, c) +
                     "\" is not a pod (use the letters ABCEFIJKLMOPSTVWX, + and -)";
@@ -382,7 +374,7 @@ class SettingSetter {
   public:
     SettingSetter(const std::string& field, const std::string& value, std::string& error)
         : field_(field), value_(value), error_(error) {
-        std::string lower = Lower(field);
+        std::string lower = LowerText(field);
         for (std::size_t at = 0;;) {
             std::size_t dot = lower.find('.', at);
             parts_.push_back(lower.substr(at, dot - at));
@@ -397,7 +389,7 @@ class SettingSetter {
     bool Ok = false;
 
     template <typename T, typename... Limit> void Field(const char* name, T& x, Limit... limit) {
-        if (!Matched && Lower(name) == parts_[next_]) {
+        if (!Matched && LowerText(name) == parts_[next_]) {
             Matched = true;
             ++next_;
             Set(x, limit...);
@@ -444,7 +436,7 @@ class SettingSetter {
     template <typename R> void SetMember(R& record) {
         const std::vector<std::string> names = NamesOf<R>();
         if (next_ == parts_.size()) {
-            parts_.push_back(Lower(names.front()));
+            parts_.push_back(LowerText(names.front()));
         }
         SettingSetter member(*this);
         member.Matched = false;

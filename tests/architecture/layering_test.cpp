@@ -1,15 +1,18 @@
 // The folders of src/ are the layers, and includes run one way: screens use
 // the rules and the machine layer, the tools use the rules, the machine layer
 // and the rules use nothing of ours but themselves, and only the SDL backend
-// includes SDL. Inside the screens a folder uses only those below it. The
-// option table of commandline/ uses nothing of ours; the tools, the SDL
-// backend and main.cpp use it.
+// includes SDL. Inside the rules and inside the screens a folder uses only
+// itself and those below it. The option table of commandline/ uses nothing of
+// ours; the tools, the SDL backend and main.cpp use it. No unit (a header and
+// its source) and no folder reaches itself again through its includes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,15 +59,34 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The rules' folders from the bottom up: the records and what measures them,
+// the files, the ships, the galaxy, resolving a turn, what a player may order,
+// the computer players, and the game's turn cycle on top.
+constexpr std::array<std::string_view, 8> RulesFolders = {
+    "core", "files", "ships", "galaxy", "resolution", "orders", "computer", "game"};
+
 // The screens' folders from the bottom up.
 constexpr std::array<std::string_view, 6> ScreenFolders = {"assets",   "toolkit",    "startup",
                                                            "gameover", "turnscreen", "setup"};
 
+// The place of "<layer>/<folder>/..." in the layer's folders, or -1.
+template <std::size_t N>
+int FolderRank(std::string_view path, const std::array<std::string_view, N>& folders) {
+    const auto start = path.find('/') + 1;
+    const auto end = path.find('/', start);
+    if (start == 0 || end == std::string_view::npos) {
+        return -1;
+    }
+    const auto it = std::find(folders.begin(), folders.end(), path.substr(start, end - start));
+    return it == folders.end() ? -1 : static_cast<int>(it - folders.begin());
+}
+
+int RulesRank(std::string_view path) {
+    return FolderRank(path, RulesFolders);
+}
+
 int ScreenRank(std::string_view path) {
-    // path is "screens/<folder>/..."
-    const auto folder = path.substr(8, path.find('/', 8) - 8);
-    const auto it = std::find(ScreenFolders.begin(), ScreenFolders.end(), folder);
-    return it == ScreenFolders.end() ? -1 : static_cast<int>(it - ScreenFolders.begin());
+    return FolderRank(path, ScreenFolders);
 }
 
 // Whether the file may include the target (a quoted include of ours).
@@ -75,7 +97,8 @@ bool Allowed(const std::string& file, const std::string& target) {
         return StartsWith(target, "commandline/");
     }
     if (StartsWith(file, "rules/")) {
-        return StartsWith(target, "rules/");
+        return StartsWith(target, "rules/") && RulesRank(target) >= 0 &&
+               RulesRank(target) <= RulesRank(file);
     }
     if (StartsWith(file, "platform/sdl/") && StartsWith(target, "commandline/")) {
         return true;
@@ -102,6 +125,9 @@ TEST(LayeringTest, IncludesRunOneWay) {
     const auto includes = AllIncludes();
     ASSERT_FALSE(includes.empty());
     for (const auto& inc : includes) {
+        if (StartsWith(inc.File, "rules/")) {
+            EXPECT_GE(RulesRank(inc.File), 0) << inc.File << " is in no known rules folder";
+        }
         if (StartsWith(inc.File, "screens/")) {
             EXPECT_GE(ScreenRank(inc.File), 0) << inc.File << " is in no known screens folder";
         }
@@ -118,6 +144,92 @@ TEST(LayeringTest, OnlyTheSdlBackendIncludesSdl) {
                 << inc.File << " includes " << inc.Target;
         }
     }
+}
+
+// What each node reaches by one include; a node is a unit or a folder.
+using Graph = std::map<std::string, std::set<std::string>>;
+
+std::string UnitOf(const std::string& path) {
+    return path.substr(0, path.rfind('.'));
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// The includes of our own files, as arrows between the nodes `node` names;
+// an include within one node draws none.
+template <typename NodeOf> Graph IncludeGraph(NodeOf node) {
+    Graph graph;
+    for (const auto& inc : AllIncludes()) {
+        if (!inc.Quoted || !std::filesystem::is_regular_file(SourceDir / inc.Target)) {
+            continue;
+        }
+        const auto from = node(inc.File);
+        const auto to = node(inc.Target);
+        if (from != to) {
+            graph[from].insert(to);
+        }
+    }
+    return graph;
+}
+
+// Every circle of the graph found by a depth-first walk, each as the nodes
+// from one back to itself ("a -> b -> a").
+std::vector<std::string> Circles(const Graph& graph) {
+    enum class Mark { Unseen, OnPath, Done };
+    std::map<std::string, Mark> marks;
+    std::vector<std::string> path;
+    std::vector<std::string> circles;
+    const auto walk = [&](const auto& self, const std::string& node) -> void {
+        marks[node] = Mark::OnPath;
+        path.push_back(node);
+        if (const auto arrows = graph.find(node); arrows != graph.end()) {
+            for (const auto& next : arrows->second) {
+                if (marks[next] == Mark::OnPath) {
+                    std::string circle;
+                    for (auto it = std::find(path.begin(), path.end(), next); it != path.end();
+                         ++it) {
+                        circle += *it + " -> ";
+                    }
+                    circles.push_back(circle + next);
+                } else if (marks[next] == Mark::Unseen) {
+                    self(self, next);
+                }
+            }
+        }
+        path.pop_back();
+        marks[node] = Mark::Done;
+    };
+    for (const auto& [node, arrows] : graph) {
+        if (marks[node] == Mark::Unseen) {
+            walk(walk, node);
+        }
+    }
+    return circles;
+}
+
+TEST(LayeringTest, NoUnitReachesItselfThroughItsIncludes) {
+    // Still open: the machine's mode set resets the graphics library drawn
+    // over it. The pair goes from here when that reset moves up.
+    const std::set<std::string> open = {
+        "platform/graphics -> platform/machine -> platform/graphics",
+        "platform/machine -> platform/graphics -> platform/machine"};
+    for (const auto& circle : Circles(IncludeGraph(UnitOf))) {
+        EXPECT_TRUE(open.contains(circle)) << circle;
+    }
+}
+
+TEST(LayeringTest, NoFolderReachesItselfThroughItsIncludes) {
+    EXPECT_EQ(Circles(IncludeGraph(FolderOf)), std::vector<std::string>{});
+}
+
+TEST(LayeringTest, TheCircleSearchFindsShortAndLongCircles) {
+    const Graph graph = {{"a", {"b"}},  {"b", {"c"}}, {"c", {"a", "d"}},
+                         {"d", {"d2"}}, {"e", {"f"}}, {"f", {"e"}}};
+    EXPECT_EQ(Circles(graph), (std::vector<std::string>{"a -> b -> c -> a", "e -> f -> e"}));
+    EXPECT_EQ(Circles({{"a", {"b"}}, {"b", {"c"}}, {"a2", {"c"}}}), std::vector<std::string>{});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "rules/core/console.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
+#include "rules/files/savegame.h"
 
 #include <atomic>
 #include <fstream>
@@ -34,6 +35,22 @@ ConsoleCapture::ConsoleCapture() {
 
 ConsoleCapture::~ConsoleCapture() {
     SetConsoleSink(nullptr);
+}
+
+::testing::AssertionResult SavedTo(const std::filesystem::path& name) {
+    std::string error;
+    if (!SaveGame(name, error)) {
+        return ::testing::AssertionFailure() << "saving " << name << " failed: " << error;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult LoadedFrom(const std::filesystem::path& name) {
+    std::string message;
+    if (LoadGame(name, message) != LoadResult::Loaded) {
+        return ::testing::AssertionFailure() << "loading " << name << ": " << message;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {

@@ -1,4 +1,5 @@
-// Shared test fixtures: a clean game state, a scratch folder, captured console lines.
+// Shared test fixtures: a clean game state, a scratch folder, captured console
+// lines, saving and loading with the reason in a failure.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +40,11 @@ class ConsoleCapture {
   private:
     std::vector<std::string> lines_;
 };
+
+// Saves `Game` to the file, or fails with the reason.
+::testing::AssertionResult SavedTo(const std::filesystem::path& name);
+// Loads the file into `Game`, or fails with why it is missing or refused.
+::testing::AssertionResult LoadedFrom(const std::filesystem::path& name);
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& path);

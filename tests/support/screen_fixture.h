@@ -8,7 +8,7 @@
 #include "platform/headless.h"
 #include "platform/mouse.h"
 #include "rules/core/state.h"
-#include "rules/core/turncycle.h"
+#include "rules/game/turncycle.h"
 #include "screens/setup/options.h"
 #include "screens/toolkit/buttons.h"
 #include "screens/toolkit/input.h"

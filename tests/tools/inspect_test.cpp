@@ -1,6 +1,6 @@
 #include "tools/inspect.h"
 
-#include "rules/core/savegame.h"
+#include "rules/files/savegame.h"
 #include "support/fixtures.h"
 #include "tools/json.h"
 
@@ -112,7 +112,7 @@ TEST(PrettyJson, LaysOutWithoutChangingTheContent) {
 TEST_F(InspectTest, PrettyAndCompactPrintTheSameGame) {
     Game.Players[1].CorpName = "Quad, [Inc]: \"The\" {Corp}";
     ScratchDir dir;
-    ASSERT_TRUE(SaveGame(dir / "game.sv1"));
+    ASSERT_TRUE(SavedTo(dir / "game.sv1"));
 
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(RunInspect(dir / "game.sv1", false), 0);

@@ -2,9 +2,9 @@
 #include "rules/galaxy/generation.h"
 #include "tools/simulate.h"
 
-#include "rules/core/savegame.h"
-#include "rules/core/turncycle.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
+#include "rules/game/turncycle.h"
 #include "rules/ships/fleet.h"
 #include "support/fixtures.h"
 
@@ -58,7 +58,7 @@ using SimulatorTest = GameTest;
 
 TEST_F(SimulatorTest, BadOptionsAreRefusedWithExitCodeTwo) {
     ScratchDir dir;
-    SaveGame(dir / "a.sv1");
+    ASSERT_TRUE(SavedTo(dir / "a.sv1"));
     const std::vector<std::vector<std::string>> bad = {
         {},
         {"0"},
@@ -232,7 +232,7 @@ TEST_F(SimulatorTest, SettingsReachTheGalaxy) {
                          "basesperplayer=5", "--set", "BasePods=ssw", "--set", "BasesCanFire=1",
                          "--set", "StartShips.8=ppp", "--set", "StartShips.8.EngineType=2"});
     ASSERT_EQ(r.Code, 0) << r.Err;
-    ASSERT_TRUE(LoadGame(path));
+    ASSERT_TRUE(LoadedFrom(path));
     EXPECT_EQ(Game.Settings.BasesPerPlayer, 5);
     EXPECT_EQ(Game.Settings.BasePods, "SSW");
     for (int p = 1; p <= MaxPlayers; ++p) {
@@ -252,7 +252,7 @@ TEST_F(SimulatorTest, ASavedGameContinuesWithItsOwnPlayers) {
     StartComputerGame(123, {});
     Game.Players[1].IsComputer = false; // a human seat, played by the computer here
     Game.CurrentPlayer = 2;
-    ASSERT_TRUE(SaveGame(a));
+    ASSERT_TRUE(SavedTo(a));
 
     SimRun r = Simulate({"1", "--from", a, "--turns", "0", "--save", same});
     ASSERT_EQ(r.Code, 0) << r.Err;
@@ -267,7 +267,7 @@ TEST_F(SimulatorTest, ASavedGameContinuesWithItsOwnPlayers) {
     r = Simulate({"1", "--from", a, "--turns", "7", "--save", later, "--seed", "3"});
     ASSERT_EQ(r.Code, 0) << r.Err;
     EXPECT_NE(r.Out.find("no winner (stopped)  7 player turns"), std::string::npos) << r.Out;
-    ASSERT_TRUE(LoadGame(later));
+    ASSERT_TRUE(LoadedFrom(later));
     EXPECT_FALSE(Game.Players[1].IsComputer);
     EXPECT_TRUE(Game.Players[2].IsComputer);
     // The saved player 2 resumed: 2, 1, 2, 1, 2, 1, 2.

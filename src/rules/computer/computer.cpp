@@ -1,13 +1,14 @@
 #include "rules/computer/computer.h"
 
 #include "rules/computer/designs.h"
+#include "rules/core/geometry.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
+#include "rules/orders/services.h"
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/movement.h"
 #include "rules/ships/construction.h"
 #include "rules/ships/fleet.h"
-#include "rules/ships/services.h"
 #include "rules/ships/stats.h"
 
 #include <array>

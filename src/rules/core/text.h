@@ -21,6 +21,9 @@ std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);
 std::string LeftPart(std::string_view text, std::int32_t n);
 std::string RightPart(std::string_view text, std::int32_t n);
-std::string UpperText(std::string_view text);
+// Case changes touch only the 26 letters a..z and A..Z.
+char UpperLetter(char c);
 char LowerLetter(char c);
+std::string UpperText(std::string_view text);
+std::string LowerText(std::string_view text);
 std::string YesNo(bool flag);

@@ -1,5 +1,6 @@
 #include "rules/galaxy/generation.h"
 
+#include "rules/core/geometry.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
@@ -41,10 +42,6 @@ struct Box {
     long Area() const { return long{X1 - X0 + 1} * (Y1 - Y0 + 1); }
 };
 
-bool Within(int x, int y, int cx, int cy, int range) {
-    return std::abs(x - cx) <= range && std::abs(y - cy) <= range;
-}
-
 // Draws until `valid` accepts the point, which keeps the game's sequence of
 // draws, but always ends: a box with no valid point, which would make the
 // drawing go on for ever, returns false (with the last point drawn).
@@ -82,10 +79,6 @@ bool SamplePoint(Point& point, const Box& box, Draw draw, Valid valid) {
     }
 }
 
-ShipRecord& Base(int player, int slot) {
-    return Game.Players[player].Ships[slot];
-}
-
 // Position of base s of player j by the chosen distribution. Sets giveUp when
 // a box held no valid position (drawing until one comes would never end); once
 // it is set every loop takes its first draw.
@@ -121,8 +114,8 @@ Point ChooseBasePosition(int j, int s, int distribution, bool& giveUp) {
                                   [&](int x, int y) { return !nearby(x, y); });
             return p;
         }
-        int bx = Base(j, 1).LocX;
-        int by = Base(j, 1).LocY;
+        int bx = ShipOf(j, 1).LocX;
+        int by = ShipOf(j, 1).LocY;
         auto draw = [bx, by] {
             Point d;
             d.X = bx + Random(45) - 22;
@@ -209,18 +202,18 @@ void SetUpStarBase(ShipRecord& base, int s, Point at) {
 // Whether player j's bases may stand: some on each side of the home base, or
 // few bases, or (Random and Clustered) home bases in opposite quadrants.
 bool PlacementAccepted(int j, int basesPerPlayer, int distribution) {
-    const ShipRecord& home = Base(j, 1);
+    const ShipRecord& home = ShipOf(j, 1);
     bool sameQuadrant = false;
     if (Game.PlayersInGame == 2 && (distribution == 1 || distribution == 2) && (j == 1 || j == 2)) {
         // For player 1 this is where the last generation left player 2.
-        const ShipRecord& other = Base(3 - j, 1);
+        const ShipRecord& other = ShipOf(3 - j, 1);
         sameQuadrant = (home.LocX < 0 && other.LocX < 0) || (home.LocX >= 0 && other.LocX >= 0) ||
                        (home.LocY >= 0 && other.LocY >= 0) || (home.LocY < 0 && other.LocY < 0);
     }
     int below = 0;
     int above = 0;
     for (int s = 2; s <= basesPerPlayer; ++s) {
-        const ShipRecord& base = Base(j, s);
+        const ShipRecord& base = ShipOf(j, s);
         int v = j <= 2 ? base.LocY : base.LocX;
         int h = j <= 2 ? home.LocY : home.LocX;
         if (v < h) {
@@ -251,7 +244,7 @@ bool PlaceStarBases(int basesPerPlayer, int distribution) {
             }
             for (int s = 1; s <= basesPerPlayer; ++s) {
                 Point at = ChooseBasePosition(j, s, distribution, giveUp);
-                SetUpStarBase(Base(j, s), s, at);
+                SetUpStarBase(ShipOf(j, s), s, at);
             }
             if (giveUp || PlacementAccepted(j, basesPerPlayer, distribution)) {
                 break;
@@ -267,7 +260,7 @@ bool PlaceStarBases(int basesPerPlayer, int distribution) {
 
 bool NearFirstBase(int x, int y, int range) {
     for (int p = 1; p <= MaxPlayers; ++p) {
-        if (Within(x, y, Base(p, 1).LocX, Base(p, 1).LocY, range)) {
+        if (WithinReach(x, y, ShipOf(p, 1).LocX, ShipOf(p, 1).LocY, range)) {
             return true;
         }
     }
@@ -288,8 +281,8 @@ void PlaceHomeStars() {
         dx += Random(3) - 1;
         dy += Random(3) - 1;
         StarRecord& star = Game.Stars[p];
-        star.StarX = static_cast<std::int16_t>(Base(p, 1).LocX + dx);
-        star.StarY = static_cast<std::int16_t>(Base(p, 1).LocY + dy);
+        star.StarX = static_cast<std::int16_t>(ShipOf(p, 1).LocX + dx);
+        star.StarY = static_cast<std::int16_t>(ShipOf(p, 1).LocY + dy);
         star.Supply = 50000;
     }
 }
@@ -370,7 +363,7 @@ std::int16_t BaseNearby(int player, int x, int y, int ownRange, int otherRange) 
     for (int p = 1; p <= Game.PlayersInGame; ++p) {
         int range = p == player ? ownRange : otherRange;
         for (const ShipRecord& ship : Game.Players[p].Ships) {
-            if (ship.InUse && ship.IsStarBase && Within(x, y, ship.LocX, ship.LocY, range)) {
+            if (ship.InUse && ship.IsStarBase && WithinReach(x, y, ship.LocX, ship.LocY, range)) {
                 found = static_cast<std::int16_t>(p);
                 break;
             }

@@ -1,10 +1,10 @@
 #include "rules/resolution/combat.h"
 
+#include "rules/core/geometry.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
 #include "rules/resolution/battleview.h"
-#include "rules/resolution/movement.h"
 #include "rules/resolution/occupancy.h"
 #include "rules/resolution/records.h"
 #include "rules/ships/stats.h"

@@ -1,5 +1,6 @@
 #include "rules/resolution/movement.h"
 
+#include "rules/core/geometry.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
 #include "rules/resolution/battleview.h"
@@ -7,7 +8,6 @@
 #include "rules/resolution/hazards.h"
 #include "rules/resolution/occupancy.h"
 #include "rules/resolution/ordnance.h"
-#include "rules/resolution/records.h"
 #include "rules/ships/stats.h"
 
 #include <cstdlib>
@@ -246,11 +246,6 @@ void MoveShip(int player, int slot, bool& combatHappened) {
 }
 
 } // namespace
-
-void Nudge(std::int16_t& x, std::int16_t& y) {
-    x = To16(x + Random(3) - 1);
-    y = To16(y + Random(3) - 1);
-}
 
 int FlotillaLeaderOf(int player, int flotilla) {
     for (int k = 1; k <= MaxShips; ++k) {

@@ -4,22 +4,6 @@
 // Only the ships of CurrentPlayer move.
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-
-// Inline: every scan of the rules measures with these.
-// The larger of |dx| and |dy|.
-inline int AxisDistance(int x1, int y1, int x2, int y2) {
-    return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
-}
-// Within n of each other on both axes.
-inline bool WithinReach(int x1, int y1, int x2, int y2, int n) {
-    return std::abs(x1 - x2) <= n && std::abs(y1 - y2) <= n;
-}
-// Moves the point by -1, 0 or +1 on each axis (x drawn first).
-void Nudge(std::int16_t& x, std::int16_t& y);
-
 // The lowest live slot of the player that leads flotilla f, or 0.
 int FlotillaLeaderOf(int player, int flotilla);
 // The speed of the slowest live ship in flotilla f (the leader's own speed when

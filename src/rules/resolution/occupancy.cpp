@@ -1,6 +1,6 @@
 #include "rules/resolution/occupancy.h"
 
-#include "rules/resolution/records.h"
+#include "rules/core/geometry.h"
 
 #include <algorithm>
 #include <bit>

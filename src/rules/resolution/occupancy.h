@@ -13,8 +13,8 @@
 // it passes with itself left aside.
 #pragma once
 
+#include "rules/core/geometry.h"
 #include "rules/core/state.h"
-#include "rules/resolution/movement.h"
 
 #include <array>
 #include <cstdint>

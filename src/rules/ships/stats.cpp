@@ -91,14 +91,6 @@ std::int32_t LoadMass(const ShipRecord& ship, LoadMode mode) {
 
 } // namespace
 
-const PodInfo* FindPod(char letter) {
-    return Lookup(letter);
-}
-
-bool IsWeaponPod(char letter) {
-    return letter == 'L' || letter == 'M' || letter == 'P';
-}
-
 std::int16_t CountPods(const PodString& pods, char letter) {
     // Every statistic asks this, many times a turn: all nine positions are
     // looked at and those past the length masked out, a loop of fixed length
@@ -109,6 +101,10 @@ std::int16_t CountPods(const PodString& pods, char letter) {
         n += (i < length && pods[i] == letter) ? 1 : 0;
     }
     return static_cast<std::int16_t>(n);
+}
+
+bool HasPod(const ShipRecord& ship, char letter) {
+    return CountPods(ship.Pods, letter) > 0;
 }
 
 std::int16_t MaxArmor(const PodString& pods) {

@@ -27,13 +27,10 @@ constexpr int PodKinds = 17;
 // In the order of the construction panel and the legend.
 extern const std::array<PodInfo, PodKinds> PodCatalogue;
 
-// The catalogue entry of a working pod letter, or nullptr for any other character.
-const PodInfo* FindPod(char letter);
-// Lasers, missiles and plasma guns.
-bool IsWeaponPod(char letter);
-
 // Positions holding exactly this letter (so damaged pods never count).
 std::int16_t CountPods(const PodString& pods, char letter);
+// At least one working pod of this letter.
+bool HasPod(const ShipRecord& ship, char letter);
 // 4 per shield pod + 3 per position (damaged or not) + 6.
 std::int16_t MaxArmor(const PodString& pods);
 std::int16_t MaxCargo(const ShipRecord& ship);

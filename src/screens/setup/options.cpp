@@ -4,11 +4,11 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "rules/core/console.h"
-#include "rules/core/savegame.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
-#include "rules/core/turncycle.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
+#include "rules/game/turncycle.h"
 #include "screens/toolkit/input.h"
 #include "screens/toolkit/screenstate.h"
 

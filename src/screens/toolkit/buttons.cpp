@@ -20,11 +20,6 @@ void ColourLine(int x1, int y1, int x2, int y2, int colour) {
     Line(x1, y1, x2, y2);
 }
 
-char UpperKey(std::uint8_t key) {
-    auto c = static_cast<char>(key);
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Draws a button's face raised, or pressed in with the label one pixel right
 // and down, as the input wait shows a held mouse button.
 void DrawButtonState(const ButtonRecord& b, bool pressed) {
@@ -99,7 +94,7 @@ void DrawButtonLabel(int x, int y, std::uint8_t hotkey, std::string_view label) 
     SetColor(0);
     OutTextXY(left, y - 3, label);
 
-    std::size_t at = label.find(UpperKey(hotkey));
+    std::size_t at = label.find(UpperLetter(static_cast<char>(hotkey)));
     if (at == std::string_view::npos) {
         at = label.find(LowerLetter(static_cast<char>(hotkey)));
     }

@@ -6,6 +6,7 @@
 #include "platform/mouse.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
+#include "rules/core/text.h"
 #include "screens/toolkit/buttons.h"
 
 void SetGameKeyHandler(GameKeyHandler handler) {
@@ -24,10 +25,6 @@ namespace {
 constexpr int StreakRight = 365;
 constexpr int StreakTop = 422;
 constexpr int StreakRows = 52;
-
-std::uint8_t UpperKey(std::uint8_t key) {
-    return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
-}
 
 std::int16_t StreakStep(int speed) {
     return static_cast<std::int16_t>((speed / 2 + DecorRandom((3 * speed) / 2 + 1)) / 3 + 1);
@@ -104,7 +101,7 @@ void WaitInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& ke
     y = m.Y;
 
     if (KeyPressed()) {
-        key = UpperKey(ReadKey());
+        key = static_cast<std::uint8_t>(UpperLetter(static_cast<char>(ReadKey())));
         if (key == 0) {
             if (gameKeys) {
                 HandleGameKey(ReadKey());
@@ -218,5 +215,5 @@ std::uint8_t ReadMenuKey(bool upperCase) {
         ReadKey(); // the scan code of an extended key
         return 0;
     }
-    return upperCase ? UpperKey(c) : c;
+    return upperCase ? static_cast<std::uint8_t>(UpperLetter(static_cast<char>(c))) : c;
 }

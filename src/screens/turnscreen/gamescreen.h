@@ -4,7 +4,7 @@
 // battleview_screen.h.
 #pragma once
 
-#include "rules/core/turncycle.h"
+#include "rules/game/turncycle.h"
 
 #include <cstdint>
 #include <string>

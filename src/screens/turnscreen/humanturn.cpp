@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "rules/core/geometry.h"
 #include "rules/core/text.h"
 #include "rules/ships/stats.h"
 #include "screens/startup/startup.h"
@@ -50,14 +51,6 @@ constexpr int MapEdge = 365; // clicks right of or below it are off the map
 constexpr int NoCentre = 10000;
 constexpr int CancelledCentre = 70;
 
-ShipRecord& SlotOf(int player, int slot) {
-    return Game.Players[player].Ships[slot];
-}
-
-bool HasPod(const ShipRecord& ship, char letter) {
-    return CountPods(ship.Pods, letter) > 0;
-}
-
 std::string CutName(std::string_view text) {
     return LeftPart(text, NameString::Capacity);
 }
@@ -104,7 +97,7 @@ class HumanTurn {
     const int player_;
     TurnScreen ts_;
 
-    ShipRecord& Current() { return SlotOf(player_, ts_.CurrentShip); }
+    ShipRecord& Current() { return ShipOf(player_, ts_.CurrentShip); }
     bool AtBase() { return Current().IsStarBase; }
 
     // Turn start from the choice of the slot on; again after a jump or a
@@ -458,7 +451,7 @@ class HumanTurn {
         case ']': {
             const int from = ts_.CurrentShip;
             const int next = StepSlot(player_, from, key == ']' ? +1 : -1, false);
-            if (next == from && !SlotOf(player_, from).InUse) {
+            if (next == from && !ShipOf(player_, from).InUse) {
                 key = 'D'; // nothing left to select: the turn is over
             } else {
                 ts_.CurrentShip = static_cast<std::int16_t>(next);
@@ -568,7 +561,7 @@ int FirstTurnSlot(int player) {
 }
 
 void ToggleFlotillaLeader(int player, int slot) {
-    ShipRecord& ship = SlotOf(player, slot);
+    ShipRecord& ship = ShipOf(player, slot);
     if (ship.FlotillaLeader) {
         ship.FlotillaLeader = false;
         ship.Flotilla = 0;
@@ -585,7 +578,7 @@ void ToggleFlotillaLeader(int player, int slot) {
 }
 
 bool StepFlotillaNumber(int player, int slot) {
-    ShipRecord& ship = SlotOf(player, slot);
+    ShipRecord& ship = ShipOf(player, slot);
     if (ship.FlotillaLeader) {
         return false;
     }

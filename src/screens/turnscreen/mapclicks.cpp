@@ -3,9 +3,10 @@
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "rules/core/geometry.h"
 #include "rules/core/state.h"
-#include "rules/core/visibility.h"
 #include "rules/resolution/movement.h"
+#include "rules/ships/visibility.h"
 #include "screens/toolkit/input.h"
 #include "screens/turnscreen/panel.h"
 

@@ -1,7 +1,7 @@
 // The ship commands of the turn screen: the purchase, the services at a
 // starbase, the self-commands and the name entry. Each takes the player and
 // the slot, shows its own message boxes, and changes the records through the
-// rules of src/rules/ships/services.h.
+// rules of src/rules/orders/services.h.
 #pragma once
 
 #include "rules/core/state.h"

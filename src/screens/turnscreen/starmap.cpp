@@ -1,11 +1,12 @@
 #include "screens/turnscreen/starmap.h"
 
 #include "platform/graphics.h"
+#include "rules/core/geometry.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
-#include "rules/core/visibility.h"
 #include "rules/resolution/movement.h"
 #include "rules/ships/stats.h"
+#include "rules/ships/visibility.h"
 #include "screens/assets/assets.h"
 
 namespace {
@@ -38,10 +39,6 @@ void Put(int x, int y, int image, PutMode mode) {
 // 0 pods give class 0, 1-2 class 1, ... 9 class 5: half the pods, halves up.
 int SizeClass(const ShipRecord& ship) {
     return (static_cast<int>(ship.Pods.Size()) + 1) / 2;
-}
-
-bool HasPod(const ShipRecord& ship, char letter) {
-    return CountPods(ship.Pods, letter) >= 1;
 }
 
 int Viewer() {

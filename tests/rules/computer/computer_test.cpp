@@ -1,7 +1,7 @@
 #include "rules/computer/computer.h"
 
 #include "rules/computer/helpers.h"
-#include "rules/resolution/movement.h"
+#include "rules/core/geometry.h"
 #include "rules/ships/stats.h"
 #include "support/fixtures.h"
 

@@ -1,9 +1,9 @@
 // Hundreds of seeded computer-only games under varied settings, with the
 // records checked after every player turn.
 #include "rules/core/random.h"
-#include "rules/core/savegame.h"
-#include "rules/core/turncycle.h"
+#include "rules/files/savegame.h"
 #include "rules/galaxy/generation.h"
+#include "rules/game/turncycle.h"
 #include "rules/ships/fleet.h"
 #include "rules/ships/stats.h"
 

@@ -60,6 +60,9 @@ TEST(Text, LetterCase) {
     EXPECT_EQ(UpperText("ml px\x81z"), "ML PX\x81Z");
     EXPECT_EQ(LowerLetter('Q'), 'q');
     EXPECT_EQ(LowerLetter('+'), '+');
+    EXPECT_EQ(UpperLetter('q'), 'Q');
+    EXPECT_EQ(UpperLetter('\x81'), '\x81');
+    EXPECT_EQ(LowerText("Tu-Jp\xC4Z"), "tu-jp\xC4z");
     EXPECT_EQ(YesNo(true), "Yes");
     EXPECT_EQ(YesNo(false), "No");
 }

@@ -1,3 +1,4 @@
+#include "rules/core/geometry.h"
 #include "rules/core/random.h"
 #include "rules/resolution/movement.h"
 #include "rules/resolution/resolution_fixture.h"

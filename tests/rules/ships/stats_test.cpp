@@ -3,6 +3,7 @@
 #include "ship_helpers.h"
 #include "support/fixtures.h"
 
+#include <algorithm>
 #include <string>
 
 using StatsTest = GameTest;
@@ -45,6 +46,11 @@ TEST_F(StatsTest, CountPodsIsAnExactCaseSensitiveMatch) {
     cut = "C";
     EXPECT_EQ(CountPods(cut, 'C'), 1);
     EXPECT_EQ(MaxArmor(cut), 9);
+
+    // Only a working pod is had.
+    const ShipRecord ship = MakeShip({"cJ"});
+    EXPECT_FALSE(HasPod(ship, 'C'));
+    EXPECT_TRUE(HasPod(ship, 'J'));
 }
 
 TEST_F(StatsTest, MassAndSpeedForEachLoadMode) {
@@ -95,15 +101,18 @@ TEST_F(StatsTest, EveryPodHasItsCataloguedMassAndPrice) {
     EXPECT_EQ(ShipValue(first), 17700);
     EXPECT_EQ(ShipValue(second), 34600);
 
+    const auto entry = [](char letter) {
+        return std::find_if(PodCatalogue.begin(), PodCatalogue.end(),
+                            [letter](const PodInfo& pod) { return pod.Letter == letter; });
+    };
     for (const PodInfo& pod : PodCatalogue) {
-        ASSERT_EQ(FindPod(pod.Letter), &pod);
-        EXPECT_EQ(FindPod(static_cast<char>(pod.Letter - 'A' + 'a')), nullptr);
+        EXPECT_TRUE(pod.Letter >= 'A' && pod.Letter <= 'Z') << pod.Letter;
+        EXPECT_EQ(entry(pod.Letter), &pod) << pod.Letter << " is catalogued twice";
         EXPECT_EQ(pod.Key, pod.Letter == 'F' ? 'U' : pod.Letter);
     }
-    EXPECT_EQ(FindPod('+'), nullptr);
-    EXPECT_EQ(FindPod('D'), nullptr);
-    EXPECT_STREQ(FindPod('F')->PanelLabel, "Thrustr");
-    EXPECT_STREQ(FindPod('V')->LegendName, "Viper ATC");
+    EXPECT_EQ(entry('D'), PodCatalogue.end());
+    EXPECT_STREQ(entry('F')->PanelLabel, "Thrustr");
+    EXPECT_STREQ(entry('V')->LegendName, "Viper ATC");
 }
 
 TEST_F(StatsTest, PodMassAddsTheLoadOnlyWhenAsked) {

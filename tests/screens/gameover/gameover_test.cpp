@@ -1,6 +1,6 @@
 // The game-over screen on the headless machine: the winner's line and its
 // colour, the stars, the key left waiting.
-#include "rules/core/victory.h"
+#include "rules/game/victory.h"
 #include "screens/gameover/gameover.h"
 #include "support/screen_fixture.h"
 

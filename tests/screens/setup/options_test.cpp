@@ -1,8 +1,8 @@
 // The game keys and their menus, driven by scripted keys: saving to a slot
 // and loading it back, the players menu, the quit question, the sound and
 // fast-mode switches, and what a failed save or a damaged file does.
-#include "rules/core/savegame.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
 #include "rules/resolution/battleview.h"
 #include "screens/setup/options.h"
 #include "screens/turnscreen/battleview_screen.h"
@@ -192,7 +192,7 @@ TEST_F(OptionsTest, SoundAndFastModeSwitch) {
 }
 
 TEST_F(OptionsTest, MovementPollLoadsAndTheGameResumesTheLoadedPlayer) {
-    ASSERT_TRUE(SaveGame(SaveSlotPath(4)));
+    ASSERT_TRUE(SavedTo(SaveSlotPath(4)));
     Game.CurrentPlayer = 1;
     Game.TurnNumber = 30;
     Game.Players[1].Money = 77;

@@ -1,8 +1,8 @@
 // The setup screen driven by scripted clicks and keys: every setting's step
 // and wrap, the redrawn lines, the pod entry filter, the "Start Game"
 // refusal, the load dialog, the instructions and leaving.
-#include "rules/core/savegame.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
 #include "screens/setup/setupscreen.h"
 #include "support/screen_fixture.h"
 
@@ -214,7 +214,7 @@ TEST_F(SetupScreenTest, LoadDialogWithARealSlotResumesIt) {
     Game.TurnNumber = 12;
     Game.Settings.NumPlayers = 3;
     Game.Players[2].Money = 4242;
-    ASSERT_TRUE(SaveGame(SaveSlotPath(4)));
+    ASSERT_TRUE(SavedTo(SaveSlotPath(4)));
     Game = GameState{};
     ApplyDefaults();
 

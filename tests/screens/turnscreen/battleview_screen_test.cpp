@@ -4,9 +4,9 @@
 // watched on the screen that ends exactly as the same game simulated.
 #include "screens/turnscreen/battleview_screen.h"
 
-#include "rules/core/savegame.h"
-#include "rules/core/turncycle.h"
+#include "rules/files/savegame.h"
 #include "rules/galaxy/generation.h"
+#include "rules/game/turncycle.h"
 #include "rules/resolution/combat.h"
 #include "rules/resolution/hazards.h"
 #include "rules/resolution/occupancy.h"

@@ -2,8 +2,8 @@
 // game without humans, the status box, the "Combat Complete" wait, the
 // "WORKING" label, a human turn drawn over what the resolution left, and a
 // whole computer-only game from the setup page to the program's end.
-#include "rules/core/victory.h"
 #include "rules/galaxy/generation.h"
+#include "rules/game/victory.h"
 #include "rules/ships/fleet.h"
 #include "screens/gameover/gameover.h"
 #include "screens/setup/setupscreen.h"

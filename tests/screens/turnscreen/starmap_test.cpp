@@ -2,9 +2,9 @@
 // see on them, and the selected ship's XOR markers.
 #include "screens/turnscreen/starmap.h"
 
-#include "rules/core/turncycle.h"
-#include "rules/core/visibility.h"
 #include "rules/galaxy/generation.h"
+#include "rules/game/turncycle.h"
+#include "rules/ships/visibility.h"
 #include "turnscreen_fixture.h"
 
 #include <algorithm>

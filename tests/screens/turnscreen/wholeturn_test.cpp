@@ -3,7 +3,7 @@
 // saved game afterwards must equal the stored one byte for byte; set
 // VARGOLEX_UPDATE_GOLDEN=1 to write it anew after a deliberate change.
 #include "rules/core/random.h"
-#include "rules/core/savegame.h"
+#include "rules/files/savegame.h"
 #include "screens/turnscreen/humanturn.h"
 #include "screens/turnscreen/turnscreen_fixture.h"
 #include "support/fixtures.h"

@@ -7,9 +7,9 @@
 // and read back, Esc's quit question. F12 screenshots are checked against
 // the same screens drawn headless. Needs the Debian packages xvfb and xdotool.
 #include "platform/headless.h"
-#include "rules/core/savegame.h"
 #include "rules/core/state.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
 #include "screens/assets/assets.h"
 #include "screens/setup/setupscreen.h"
 #include "support/fixtures.h"

@@ -1,5 +1,7 @@
-#include "rules/ships/services.h"
+#include "rules/orders/services.h"
 
+#include "rules/core/geometry.h"
+#include "rules/core/text.h"
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/combat.h"
 #include "rules/resolution/movement.h"
@@ -9,21 +11,9 @@ namespace {
 
 constexpr int ServiceReach = 4;
 
+// A damaged or jettisoned pod is its letter in lower case.
 bool IsLowerLetter(char c) {
     return c >= 'a' && c <= 'z';
-}
-bool IsUpperLetter(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-char ToUpper(char c) {
-    return IsLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char ToLower(char c) {
-    return IsUpperLetter(c) ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-ShipRecord& ShipOf(int player, int slot) {
-    return Game.Players[player].Ships[slot];
 }
 
 bool ValidSlot(int player, int slot) {
@@ -47,7 +37,7 @@ int FirstPod(const PodString& pods, char letter) {
 }
 
 bool HasTorpedoPod(const ShipRecord& ship) {
-    return CountPods(ship.Pods, 'K') > 0 || CountPods(ship.Pods, 'O') > 0;
+    return HasPod(ship, 'K') || HasPod(ship, 'O');
 }
 
 // The checks that come before the box: is there anything to do at all?
@@ -58,7 +48,7 @@ bool ServiceApplies(Service service, const ShipRecord& ship) {
     case Service::ReloadTorpedoes:
         return HasTorpedoPod(ship) && ship.Torps < MaxTorps(ship);
     case Service::ReloadMines:
-        return CountPods(ship.Pods, 'W') > 0 && ship.Mines < MaxMines(ship);
+        return HasPod(ship, 'W') && ship.Mines < MaxMines(ship);
     case Service::ReloadJumpPod:
         return FirstPod(ship.Pods, '+') >= 0;
     }
@@ -69,7 +59,7 @@ void ApplyService(Service service, ShipRecord& ship) {
     switch (service) {
     case Service::Repair:
         for (std::size_t i = 0; i < ship.Pods.Size(); ++i) {
-            ship.Pods[i] = ToUpper(ship.Pods[i]);
+            ship.Pods[i] = UpperLetter(ship.Pods[i]);
         }
         ship.Armor = MaxArmor(ship.Pods);
         break;
@@ -221,14 +211,13 @@ ServiceResult JettisonPodLoad(int player, int slot, int position) {
         break;
     }
     // The pod stays in its place, dead, until a repair brings it back.
-    ship.Pods[at] = ToLower(ship.Pods[at]);
+    ship.Pods[at] = LowerLetter(ship.Pods[at]);
     return ServiceResult::Done;
 }
 
 ServiceResult OfferSelfDestruct(int player, int slot) {
-    return IsLiveShip(player, slot) && CountPods(ShipOf(player, slot).Pods, 'B') > 0
-               ? ServiceResult::Offered
-               : ServiceResult::Refused;
+    return IsLiveShip(player, slot) && HasPod(ShipOf(player, slot), 'B') ? ServiceResult::Offered
+                                                                         : ServiceResult::Refused;
 }
 
 ServiceResult DetonateShip(int player, int slot) {
@@ -240,9 +229,8 @@ ServiceResult DetonateShip(int player, int slot) {
 }
 
 ServiceResult OfferJump(int player, int slot) {
-    return IsLiveShip(player, slot) && CountPods(ShipOf(player, slot).Pods, 'J') > 0
-               ? ServiceResult::Offered
-               : ServiceResult::Refused;
+    return IsLiveShip(player, slot) && HasPod(ShipOf(player, slot), 'J') ? ServiceResult::Offered
+                                                                         : ServiceResult::Refused;
 }
 
 ServiceResult JumpToDestination(int player, int slot) {
@@ -250,7 +238,7 @@ ServiceResult JumpToDestination(int player, int slot) {
         return ServiceResult::Refused;
     }
     ShipRecord& ship = ShipOf(player, slot);
-    if (CountPods(ship.Pods, 'B') > 0) {
+    if (HasPod(ship, 'B')) {
         BlowUp(player, slot);
         return ServiceResult::Destroyed;
     }

@@ -1,4 +1,4 @@
-#include "rules/core/victory.h"
+#include "rules/game/victory.h"
 
 #include "rules/core/state.h"
 

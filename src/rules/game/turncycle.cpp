@@ -1,8 +1,8 @@
-#include "rules/core/turncycle.h"
+#include "rules/game/turncycle.h"
 
 #include "rules/computer/computer.h"
 #include "rules/core/state.h"
-#include "rules/core/victory.h"
+#include "rules/game/victory.h"
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/movement.h"
 #include "rules/resolution/ordnance.h"

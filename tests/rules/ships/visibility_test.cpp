@@ -1,4 +1,4 @@
-#include "rules/core/visibility.h"
+#include "rules/ships/visibility.h"
 
 #include "rules/core/state.h"
 #include "support/fixtures.h"

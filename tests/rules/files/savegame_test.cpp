@@ -1,4 +1,4 @@
-#include "rules/core/savegame.h"
+#include "rules/files/savegame.h"
 
 #include "rules/files/files.h"
 #include "support/fixtures.h"
@@ -118,8 +118,8 @@ TEST_F(SaveGameTest, ALoadedFileSavesBackByteForByte) {
     for (unsigned seed : {1U, 2U, 3U}) {
         std::vector<std::uint8_t> original = NoisySavedGame(seed);
         WriteBytes(dir / "VARGOLEX.SV1", {original.begin(), original.end()});
-        ASSERT_TRUE(LoadGame(dir / "VARGOLEX.SV1"));
-        ASSERT_TRUE(SaveGame(dir / "VARGOLEX.SV2"));
+        ASSERT_TRUE(LoadedFrom(dir / "VARGOLEX.SV1"));
+        ASSERT_TRUE(SavedTo(dir / "VARGOLEX.SV2"));
         std::vector<unsigned char> again = ReadBytes(dir / "VARGOLEX.SV2");
         ASSERT_EQ(again.size(), SavedGameSize);
         for (std::size_t i = 0; i < SavedGameSize; ++i) {
@@ -180,15 +180,15 @@ TEST_F(SaveGameTest, TheFirstDifferenceNamesTheFieldAndBothValues) {
 TEST_F(SaveGameTest, LoadingSetsJustLoadedOnlyForAGameInPlay) {
     ScratchDir dir;
     Game.CurrentPlayer = 0;
-    ASSERT_TRUE(SaveGame(dir / "setup.sv"));
+    ASSERT_TRUE(SavedTo(dir / "setup.sv"));
     Game.CurrentPlayer = 3;
     Game.TurnNumber = 12;
-    ASSERT_TRUE(SaveGame(dir / "turn12.sv"));
+    ASSERT_TRUE(SavedTo(dir / "turn12.sv"));
 
     Game = GameState{};
-    EXPECT_TRUE(LoadGame(dir / "setup.sv"));
+    EXPECT_TRUE(LoadedFrom(dir / "setup.sv"));
     EXPECT_FALSE(Game.JustLoaded);
-    EXPECT_TRUE(LoadGame(dir / "TURN12.SV")); // names match without regard to case
+    EXPECT_TRUE(LoadedFrom(dir / "TURN12.SV")); // names match without regard to case
     EXPECT_TRUE(Game.JustLoaded);
     EXPECT_EQ(Game.CurrentPlayer, 3);
     EXPECT_EQ(Game.TurnNumber, 12);
@@ -200,7 +200,6 @@ TEST_F(SaveGameTest, AMissingFileChangesNothing) {
     std::vector<std::uint8_t> before = EncodeGame(Game);
     std::string message;
     EXPECT_EQ(LoadGame(dir / "VARGOLEX.SV9", message), LoadResult::Missing);
-    EXPECT_FALSE(LoadGame(dir / "VARGOLEX.SV9"));
     EXPECT_EQ(EncodeGame(Game), before);
 }
 
@@ -307,7 +306,7 @@ TEST_F(SaveGameTest, AFailedSaveKeepsTheOldSlot) {
     ScratchDir dir;
     std::filesystem::path slot = dir / "VARGOLEX.SV4";
     Game.TurnNumber = 1;
-    ASSERT_TRUE(SaveGame(slot));
+    ASSERT_TRUE(SavedTo(slot));
     std::vector<unsigned char> before = ReadBytes(slot);
 
     // A slot that cannot be replaced: its folder is gone.
@@ -317,7 +316,7 @@ TEST_F(SaveGameTest, AFailedSaveKeepsTheOldSlot) {
 
     // Saving over an existing slot rewrites all of it, and leaves no temporary file.
     Game.TurnNumber = 2;
-    ASSERT_TRUE(SaveGame(slot));
+    ASSERT_TRUE(SavedTo(slot));
     EXPECT_NE(ReadBytes(slot), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),

@@ -37,12 +37,8 @@ enum class LoadResult { Loaded, Missing, Refused };
 // Loads a saved game into `Game`, setting `JustLoaded` when its `CurrentPlayer`
 // is above 0. On Missing and Refused nothing changes; `message` says why.
 LoadResult LoadGame(const std::filesystem::path& name, std::string& message);
-// The same, false when the file does not exist or is refused (a refusal is
-// also reported on the console); the game in memory then stays as it was.
-bool LoadGame(const std::filesystem::path& name);
 
 // Writes `Game` to the file through a temporary file renamed over the old one,
 // so a failed or interrupted save never damages the slot. False, with the
 // reason in `error`, when the save did not reach the disk.
 bool SaveGame(const std::filesystem::path& name, std::string& error);
-bool SaveGame(const std::filesystem::path& name);

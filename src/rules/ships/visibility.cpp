@@ -1,10 +1,10 @@
-#include "rules/core/visibility.h"
+#include "rules/ships/visibility.h"
 
+#include "rules/core/geometry.h"
 #include "rules/core/state.h"
 #include "rules/ships/stats.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -73,7 +73,7 @@ bool ShipVisible(int viewer, int owner, int slot) {
         if (teamMate) {
             return true;
         }
-        if (std::abs(k.LocX - ship.LocX) <= 4 && std::abs(k.LocY - ship.LocY) <= 4) {
+        if (WithinReach(k.LocX, k.LocY, ship.LocX, ship.LocY, 4)) {
             return true;
         }
         if (!stealthy && Scans(k, ship.LocX, ship.LocY)) {

@@ -1,4 +1,4 @@
-#include "rules/core/turncycle.h"
+#include "rules/game/turncycle.h"
 
 #include "rules/computer/helpers.h"
 #include "rules/core/state.h"

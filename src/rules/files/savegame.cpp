@@ -1,6 +1,5 @@
-#include "rules/core/savegame.h"
+#include "rules/files/savegame.h"
 
-#include "rules/core/console.h"
 #include "rules/core/fields.h"
 #include "rules/core/text.h"
 #include "rules/files/files.h"
@@ -356,27 +355,9 @@ LoadResult LoadGame(const std::filesystem::path& name, std::string& message) {
     return LoadResult::Loaded;
 }
 
-bool LoadGame(const std::filesystem::path& name) {
-    std::string message;
-    LoadResult result = LoadGame(name, message);
-    if (result == LoadResult::Refused) {
-        ConsoleError(message);
-    }
-    return result == LoadResult::Loaded;
-}
-
 bool SaveGame(const std::filesystem::path& name, std::string& error) {
     std::vector<std::uint8_t> bytes = EncodeGame(Game);
     return ReplaceFile(name, bytes, error);
-}
-
-bool SaveGame(const std::filesystem::path& name) {
-    std::string error;
-    if (!SaveGame(name, error)) {
-        ConsoleError("Saving failed: " + error);
-        return false;
-    }
-    return true;
 }
 
 std::string SavedFieldAt(std::size_t offset) {
