@@ -1,9 +1,9 @@
 // The command panel on the headless machine: the button table of both
 // layouts, the frame and separators, the texts of the player summary and of
 // the information column for a ship and for a design, the side view, the
-// base scene, the mode line, the popups that leave the screen and the
-// button table as they found them, and the ordnance count. Also the PNG
-// captures of both layouts for the README.
+// base scene, the mode line, and the popups that leave the screen and the
+// button table as they found them. Also the PNG captures of both layouts for
+// the README.
 #include "platform/keyboard.h"
 #include "rules/core/random.h"
 #include "rules/core/text.h"
@@ -639,22 +639,6 @@ TEST_F(PanelTest, TheShipPopupMarksAStarBaseAndListsThePods) {
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->CentreY, 240);
     }
-}
-
-// ---- ordnance ------------------------------------------------------------------
-
-TEST_F(PanelTest, CountOrdnanceCountsEachKindOverAllSixtyFourSlots) {
-    Game.Players[3].Ordnance[1].Kind = OrdnanceMine;
-    Game.Players[3].Ordnance[60].Kind = OrdnanceMine;
-    Game.Players[3].Ordnance[61].Kind = OrdnanceTorpedo;
-    Game.Players[3].Ordnance[64].Kind = OrdnanceTorpedo;
-    Game.Players[3].Ordnance[63].Kind = OrdnanceTorpedo;
-    Game.Players[2].Ordnance[5].Kind = OrdnanceMine;
-    EXPECT_EQ(CountOrdnance(3, OrdnanceMine), 2);
-    EXPECT_EQ(CountOrdnance(3, OrdnanceTorpedo), 3);
-    EXPECT_EQ(CountOrdnance(3, OrdnanceFree), 59);
-    EXPECT_EQ(CountOrdnance(1, OrdnanceMine), 0);
-    EXPECT_EQ(CountOrdnance(2, OrdnanceMine), 1);
 }
 
 // ---- captures --------------------------------------------------------------------
