@@ -5,6 +5,7 @@
 #include "rules/core/text.h"
 #include "rules/orders/design.h"
 #include "rules/orders/flotillas.h"
+#include "rules/orders/switches.h"
 #include "rules/ships/stats.h"
 #include "screens/startup/startup.h"
 #include "screens/toolkit/input.h"
@@ -38,10 +39,6 @@ const PodInfo* PodOfKey(std::uint8_t key) {
 
 ShipRecord& SlotOf(int player, int slot) {
     return Game.Players[player].Ships[slot];
-}
-
-bool HasPod(const ShipRecord& ship, char letter) {
-    return CountPods(ship.Pods, letter) > 0;
 }
 
 std::string CutName(std::string_view text) {
@@ -311,13 +308,13 @@ class HumanTurn {
             SelfDestruct(player_, slot, ts_.View);
             return true;
         case ShipKey::Cloak:
-            Toggle(ship.Cloaked, HasPod(ship, 'X'));
+            Flip(ShipSwitch::Cloaked);
             return true;
         case ShipKey::Torpedoes:
-            Toggle(ship.TorpedoFiring, HasPod(ship, 'O'));
+            Flip(ShipSwitch::TorpedoFiring);
             return true;
         case ShipKey::MineLayer:
-            Toggle(ship.MineLaying, HasPod(ship, 'W'));
+            Flip(ShipSwitch::MineLaying);
             return true;
         case ShipKey::Repair:
             RepairShip(player_, slot);
@@ -328,32 +325,33 @@ class HumanTurn {
             ShipInfo();
             return true;
         case ShipKey::AutoMine:
+            FlipAutopilot(ShipSwitch::AutoMine);
+            return true;
         case ShipKey::AnyBase:
+            FlipAutopilot(ShipSwitch::AnyBase);
+            return true;
         case ShipKey::AnyStar:
-            // The autopilot switches move the ship's markers: off with the old
-            // ones, on with the new, even when the switch is refused.
-            ToggleMarkers(slot);
-            if (key == KeyOf(ShipKey::AutoMine) && (ship.AutoMine || HasPod(ship, 'C'))) {
-                ship.AutoMine = !ship.AutoMine;
-            } else if (key == KeyOf(ShipKey::AnyBase) && ship.AutoMine) {
-                ship.AnyBase = !ship.AnyBase;
-            } else if (key == KeyOf(ShipKey::AnyStar) && ship.AutoMine) {
-                ship.AnyStar = !ship.AnyStar;
-            }
-            ToggleMarkers(slot);
-            ShipInfo();
+            FlipAutopilot(ShipSwitch::AnyStar);
             return true;
         }
         return false;
     }
 
     // A pod-bound switch: flipped when the pod is there, else the beep.
-    void Toggle(Flag& flag, bool allowed) {
-        if (!allowed) {
+    void Flip(ShipSwitch which) {
+        if (FlipSwitch(Current(), which)) {
+            ShipInfo();
+        } else {
             Beep();
-            return;
         }
-        flag = !flag;
+    }
+
+    // The autopilot's switches refuse silently, and move the ship's markers:
+    // off with the old ones, on with the new, even when refused.
+    void FlipAutopilot(ShipSwitch which) {
+        ToggleMarkers(ts_.CurrentShip);
+        FlipSwitch(Current(), which);
+        ToggleMarkers(ts_.CurrentShip);
         ShipInfo();
     }
 

@@ -140,10 +140,11 @@ void DrawGalaxyMap() {
     Bar(0, 0, MapRight - MapLeft, MapRight - MapLeft);
 
     if (ViewerIsPlayer() && Game.Players[v].MapGrid) {
-        // One pixel up and left of each map point.
-        for (int i = 0; i <= 120; ++i) {
-            for (int j = 0; j <= 120; ++j) {
-                PutPixel(3 * i, 3 * j, 8);
+        // One pixel up and left of each map point, on to the window's edge.
+        constexpr int Dots = 2 * MapView::GalaxyReach + 3;
+        for (int i = 0; i < Dots; ++i) {
+            for (int j = 0; j < Dots; ++j) {
+                PutPixel(MapView::GalaxyCell * i, MapView::GalaxyCell * j, 8);
             }
         }
     }
@@ -152,7 +153,8 @@ void DrawGalaxyMap() {
     if (ViewerIsPlayer()) {
         for (const ShipRecord& ship : Game.Players[v].Ships) {
             if (ship.InUse) {
-                Circle(GalaxyPixel(ship.LocX), GalaxyPixel(ship.LocY), 3 * ScanRange(ship));
+                Circle(GalaxyPixel(ship.LocX), GalaxyPixel(ship.LocY),
+                       MapView::GalaxyCell * ScanRange(ship));
             }
         }
     }
