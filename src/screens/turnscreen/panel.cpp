@@ -133,11 +133,11 @@ void MakeDesignerButtons() {
         for (std::size_t column = 0; column < row.size(); ++column) {
             const DesignerCell& cell = row[column];
             const int x = DesignerColumns[column];
-            if (const PodInfo* pod = FindPod(cell.Pod)) {
+            if (cell.Pod == 0) {
+                MakeButton(x, y, DesignerHalfWidth, KeyOf(cell.Command), cell.Label);
+            } else if (const PodInfo* pod = FindPod(cell.Pod)) {
                 MakeButton(x, y, DesignerHalfWidth, static_cast<std::uint8_t>(pod->Key),
                            pod->PanelLabel);
-            } else {
-                MakeButton(x, y, DesignerHalfWidth, KeyOf(cell.Command), cell.Label);
             }
         }
         y += DesignerRowStep;

@@ -633,8 +633,19 @@ TEST_F(PanelTest, TheShipPopupMarksAStarBaseAndListsThePods) {
             EXPECT_TRUE(AllColour(70, 134, 300, 141, 1));
         }
         EXPECT_TRUE(ShowsPopupLine(142, "Pods: LlXJ+"));
-        EXPECT_TRUE(ShowsPopupLine(155, "C = Cargo     S = Sensor  "));
-        EXPECT_TRUE(ShowsPopupLine(219, "V = Viper ATC             "));
+        // The pod legend, 26 characters a line, 8 pixels apart.
+        const char* legend[] = {
+            "C = Cargo     S = Sensor  ", "P = Plasma    I = Stealth ",
+            "L = Laser     T = Targeter", "M = Missile   E = ECM     ",
+            "A = Armor     B = Bomb    ", "F = Thruster  X = Cloak   ",
+            "O = Torpedo   W = Mines   ", "J = Jump Pod  K = T-Loader",
+            "V = Viper ATC             ",
+        };
+        int y = 155;
+        for (const char* line : legend) {
+            EXPECT_TRUE(ShowsPopupLine(y, line));
+            y += 8;
+        }
         const ButtonRecord* ok = FindButton('O');
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->CentreY, 240);
