@@ -98,8 +98,8 @@ void BM_ToggleShipMarkers(benchmark::State& state) {
     Screen screen;
     DrawGalaxyMap();
     for (auto _ : state) {
-        ToggleShipMarkers(0, 0, 1, 1, 0);
-        ToggleShipMarkers(0, 0, 1, 1, 0);
+        ToggleShipMarkers(MapView{}, 1, 1);
+        ToggleShipMarkers(MapView{}, 1, 1);
     }
 }
 BENCHMARK(BM_ToggleShipMarkers);

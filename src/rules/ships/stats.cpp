@@ -91,6 +91,10 @@ std::int32_t LoadMass(const ShipRecord& ship, LoadMode mode) {
 
 } // namespace
 
+const PodInfo* FindPod(char letter) {
+    return Lookup(letter);
+}
+
 std::int16_t CountPods(const PodString& pods, char letter) {
     // Every statistic asks this, many times a turn: all nine positions are
     // looked at and those past the length masked out, a loop of fixed length

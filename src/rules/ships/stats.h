@@ -27,6 +27,9 @@ constexpr int PodKinds = 17;
 // In the order of the construction panel and the legend.
 extern const std::array<PodInfo, PodKinds> PodCatalogue;
 
+// The catalogue's entry of an upper-case pod letter; nullptr for any other.
+const PodInfo* FindPod(char letter);
+
 // Positions holding exactly this letter (so damaged pods never count).
 std::int16_t CountPods(const PodString& pods, char letter);
 // At least one working pod of this letter.

@@ -3,22 +3,13 @@
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "rules/core/text.h"
+#include "screens/toolkit/paint.h"
 
 #include <cstdlib>
 
 namespace {
 
 constexpr int ButtonHalfHeight = 5;
-
-void FillRect(int x1, int y1, int x2, int y2, int colour) {
-    SetFillStyle(FillPattern::Solid, colour);
-    Bar(x1, y1, x2, y2);
-}
-
-void ColourLine(int x1, int y1, int x2, int y2, int colour) {
-    SetColor(colour);
-    Line(x1, y1, x2, y2);
-}
 
 // Draws a button's face raised, or pressed in with the label one pixel right
 // and down, as the input wait shows a held mouse button.

@@ -6,6 +6,7 @@
 #include "rules/core/state.h"
 #include "screens/toolkit/buttons.h"
 #include "screens/toolkit/input.h"
+#include "screens/toolkit/paint.h"
 
 namespace {
 
@@ -17,14 +18,8 @@ constexpr int TextCentreX = 185;
 constexpr int PopupX = 35;
 constexpr int PopupY = 135;
 
-constexpr std::uint8_t KeyBackspace = 8;
 constexpr std::uint8_t KeyCtrlN = 14;
 constexpr std::uint8_t KeyCtrlX = 24;
-
-void FillRect(int x1, int y1, int x2, int y2, int colour) {
-    SetFillStyle(FillPattern::Solid, colour);
-    Bar(x1, y1, x2, y2);
-}
 
 // A blue panel framed by raised rails whose corners come out joined.
 void DrawFramedPanel(int x1, int y1, int x2, int y2) {

@@ -11,6 +11,7 @@
 constexpr std::uint8_t KeyClick = 0;        // a left click off every button
 constexpr std::uint8_t KeyRightClick = 255; // a right click off every button
 constexpr std::uint8_t KeyGameKey = 254;    // an extended key handed to HandleGameKey
+constexpr std::uint8_t KeyBackspace = 8;
 constexpr std::uint8_t KeyEnter = 13;
 constexpr std::uint8_t KeyEscape = 27;
 

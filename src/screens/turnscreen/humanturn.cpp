@@ -4,52 +4,39 @@
 #include "platform/mouse.h"
 #include "rules/core/geometry.h"
 #include "rules/core/text.h"
+#include "rules/orders/design.h"
+#include "rules/orders/flotillas.h"
+#include "rules/orders/switches.h"
 #include "rules/ships/stats.h"
 #include "screens/startup/startup.h"
 #include "screens/toolkit/input.h"
+#include "screens/turnscreen/commands.h"
 #include "screens/turnscreen/mapclicks.h"
 #include "screens/turnscreen/panel.h"
 #include "screens/turnscreen/shipcommands.h"
 #include "screens/turnscreen/starmap.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 namespace {
 
-constexpr std::array<DesignPodLimitRecord, 17> DesignPodLimit = {{
-    {'P', 'P', 6},
-    {'M', 'M', 6},
-    {'L', 'L', 6},
-    {'C', 'C', 6},
-    {'A', 'A', 6},
-    {'S', 'S', 6},
-    {'T', 'T', 5},
-    {'E', 'E', 5},
-    {'B', 'B', 6},
-    {'I', 'I', 1},
-    {'U', 'F', 5}, // the thruster's letter is taken by "FixBase"
-    {'X', 'X', 1},
-    {'W', 'W', 4},
-    {'O', 'O', 4},
-    {'J', 'J', 3},
-    {'K', 'K', 3},
-    {'V', 'V', 3},
-}};
-
-// The scroll buttons of the zoomed map.
-constexpr std::uint8_t KeyScrollUp = 128;
-constexpr std::uint8_t KeyScrollDown = 129;
-constexpr std::uint8_t KeyScrollLeft = 130;
-constexpr std::uint8_t KeyScrollRight = 131;
-constexpr std::uint8_t KeyBackspace = 8;
 constexpr int ScrollStep = 6;
-constexpr int MapEdge = 365; // clicks right of or below it are off the map
+constexpr int CentreLimit = 60; // the scrolled centre stays within -60..60
 
 // Zoom centres outside this were never chosen: the area choice was cancelled.
 constexpr int NoCentre = 10000;
 constexpr int CancelledCentre = 70;
+
+// The pod whose designer button has the key; nullptr for any other key.
+const PodInfo* PodOfKey(std::uint8_t key) {
+    for (const PodInfo& pod : PodCatalogue) {
+        if (static_cast<std::uint8_t>(pod.Key) == key) {
+            return &pod;
+        }
+    }
+    return nullptr;
+}
 
 std::string CutName(std::string_view text) {
     return LeftPart(text, NameString::Capacity);
@@ -87,7 +74,7 @@ class HumanTurn {
                 return; // the player has nothing left to command
             }
             FollowSelection();
-            if (key == 'D' || Game.JustLoaded) {
+            if (key == KeyOf(TurnKey::EndTurn) || Game.JustLoaded) {
                 return;
             }
         }
@@ -118,7 +105,7 @@ class HumanTurn {
         }
 
         ts_.RedrawPanel = true;
-        ts_.Zoomed = 0;
+        ts_.View.Zoomed = false;
         ts_.RedrawMap = true;
         ts_.NavMode = 0;
         ts_.RedrawFrame = false;
@@ -145,13 +132,8 @@ class HumanTurn {
         ts_.RedrawFrame = false;
         if (ts_.RedrawMap) {
             ts_.RedrawMap = false;
-            if (ts_.Zoomed == 0) {
-                DrawGalaxyMap();
-            } else {
-                DrawZoomMap(ts_.ZoomCentreX, ts_.ZoomCentreY);
-            }
-            DrawShipMark(5, 5, ts_.ZoomCentreX, ts_.ZoomCentreY, player_, ts_.CurrentShip,
-                         ts_.Zoomed, true);
+            DrawMap(ts_.View);
+            DrawShipMark(ts_.View, player_, ts_.CurrentShip, true);
             ToggleMarkers(ts_.CurrentShip);
             ShowNavMode(ts_.NavMode);
         }
@@ -162,9 +144,7 @@ class HumanTurn {
                         : ShipSpeed(Current(), LoadMode::Current);
     }
 
-    void ToggleMarkers(int slot) {
-        ToggleShipMarkers(ts_.ZoomCentreX, ts_.ZoomCentreY, player_, slot, ts_.Zoomed);
-    }
+    void ToggleMarkers(int slot) { ToggleShipMarkers(ts_.View, player_, slot); }
 
     void ShipInfo() { DrawShipInfo(player_, ts_.CurrentShip); }
 
@@ -176,16 +156,14 @@ class HumanTurn {
         }
         ts_.RedrawPanel = true;
         ToggleMarkers(ts_.ShownShip);
-        DrawShipMark(5, 5, ts_.ZoomCentreX, ts_.ZoomCentreY, player_, ts_.ShownShip, ts_.Zoomed,
-                     false);
-        DrawShipMark(5, 5, ts_.ZoomCentreX, ts_.ZoomCentreY, player_, ts_.CurrentShip, ts_.Zoomed,
-                     true);
+        DrawShipMark(ts_.View, player_, ts_.ShownShip, false);
+        DrawShipMark(ts_.View, player_, ts_.CurrentShip, true);
         ToggleMarkers(ts_.CurrentShip);
         ts_.ShownShip = ts_.CurrentShip;
     }
 
-    // Carries out the command of the key. The key may become 'D' (the turn
-    // ends). False when the screen had to start over and found nothing.
+    // Carries out the command of the key. The key may become EndTurn (the
+    // turn ends). False when the screen had to start over and found nothing.
     bool Command(std::uint8_t& key, int x, int y) {
         if (AtBase()) {
             if (BaseCommand(key)) {
@@ -202,45 +180,50 @@ class HumanTurn {
     // The designer and the starbase's own commands; true when the key was one.
     bool BaseCommand(std::uint8_t key) {
         ShipRecord& design = ts_.Design;
-        if (const DesignPodLimitRecord* pod = DesignPodFor(key)) {
-            if (CountPods(design.Pods, pod->Letter) < pod->Limit) {
-                design.Pods = design.Pods.Str() + pod->Letter;
+        if (const PodInfo* pod = PodOfKey(key)) {
+            // Taken below the letter's limit: the design is redrawn even when
+            // its nine pods had no room for it.
+            if (AddDesignPod(design, pod->Letter)) {
                 ts_.RedrawDesign = true;
             }
             return true;
         }
-        switch (key) {
-        case KeyBackspace:
+        if (JettisonPosition(key) > 0) {
+            Beep(); // nothing to jettison from a starbase
+            return true;
+        }
+        switch (static_cast<BaseKey>(key)) {
+        case BaseKey::DropPod:
             if (!design.Pods.Empty()) {
                 design.Pods = design.Pods.View().substr(0, design.Pods.Size() - 1);
                 ts_.RedrawDesign = true;
             }
             return true;
-        case 'N':
+        case BaseKey::NoPods:
             if (!design.Pods.Empty()) {
                 design.Pods = "";
                 ts_.RedrawDesign = true;
             }
             return true;
-        case '-':
+        case BaseKey::Booster:
             design.Booster = !design.Booster;
             ts_.RedrawDesign = true;
             return true;
-        case '+':
+        case BaseKey::Robot:
             design.RobotCrew = !design.RobotCrew;
             ts_.RedrawDesign = true;
             return true;
-        case '=':
+        case BaseKey::Engine:
             design.EngineType = static_cast<std::uint8_t>(3 - design.EngineType);
             ts_.RedrawDesign = true;
             return true;
-        case 'F': {
+        case BaseKey::FixBase: {
             const std::int16_t armor = Current().Armor;
             FixStarBase(player_, ts_.CurrentShip);
             ts_.RedrawPanel = ts_.RedrawPanel || Current().Armor != armor;
             return true;
         }
-        case KeyEnter:
+        case BaseKey::BuyIt:
             if (ShipValue(design) > Game.Players[player_].Money) {
                 Beep();
             } else {
@@ -250,12 +233,6 @@ class HumanTurn {
                 ts_.RedrawMap = true;
             }
             return true;
-        default:
-            break;
-        }
-        if (key >= '1' && key <= '9') {
-            Beep(); // nothing to jettison from a starbase
-            return true;
         }
         return false;
     }
@@ -264,8 +241,7 @@ class HumanTurn {
     bool ShipCommand(std::uint8_t key) {
         ShipRecord& ship = Current();
         const int slot = ts_.CurrentShip;
-        if (key >= '1' && key <= '9') {
-            const int n = key - '0';
+        if (const int n = JettisonPosition(key); n > 0) {
             if (n > static_cast<int>(ship.Pods.Size())) {
                 Beep();
                 return true;
@@ -279,31 +255,31 @@ class HumanTurn {
             }
             return true;
         }
-        switch (key) {
-        case 'O': {
+        switch (static_cast<ShipKey>(key)) {
+        case ShipKey::LoadTorps: {
             const std::int16_t torps = ship.Torps;
             ReloadTorpedoes(player_, slot);
             ts_.RedrawPanel = ts_.RedrawPanel || ship.Torps != torps;
             return true;
         }
-        case 'I': {
+        case ShipKey::LoadMines: {
             const std::int16_t mines = ship.Mines;
             ReloadMines(player_, slot);
             ts_.RedrawPanel = ts_.RedrawPanel || ship.Mines != mines;
             return true;
         }
-        case 'U': {
+        case ShipKey::GetJumps: {
             const PodString before = ship.Pods;
             ReloadJumpPod(player_, slot);
             ts_.RedrawPanel = ts_.RedrawPanel || ship.Pods.View() != before.View();
             return true;
         }
-        case '-':
+        case ShipKey::FlotillaLeader:
             ToggleFlotillaLeader(player_, slot);
             ShipInfo();
             ts_.RedrawMap = true;
             return true;
-        case '=':
+        case ShipKey::FlotillaNumber:
             if (ship.FlotillaLeader) {
                 Beep();
             } else if (StepFlotillaNumber(player_, slot)) {
@@ -311,99 +287,92 @@ class HumanTurn {
                 ts_.RedrawMap = true;
             }
             return true;
-        case 'J': {
+        case ShipKey::Jump: {
             const std::int16_t x = ship.LocX;
             const std::int16_t y = ship.LocY;
             JumpShip(player_, slot);
             if (ship.InUse && (ship.LocX != x || ship.LocY != y)) {
-                if (ts_.Zoomed != 0) {
-                    ts_.ZoomCentreX = ship.LocX;
-                    ts_.ZoomCentreY = ship.LocY;
+                if (ts_.View.Zoomed) {
+                    ts_.View.CentreX = ship.LocX;
+                    ts_.View.CentreY = ship.LocY;
                 }
                 ts_.RedrawPanel = true;
                 ts_.RedrawMap = true;
             }
             return true;
         }
-        case '!': {
-            int zoomed = ts_.Zoomed;
-            int cx = ts_.ZoomCentreX;
-            int cy = ts_.ZoomCentreY;
-            SelfDestruct(player_, slot, zoomed, cx, cy);
-            ts_.Zoomed = static_cast<std::int16_t>(zoomed);
-            ts_.ZoomCentreX = static_cast<std::int16_t>(cx);
-            ts_.ZoomCentreY = static_cast<std::int16_t>(cy);
+        case ShipKey::Destruct:
+            SelfDestruct(player_, slot, ts_.View);
             return true;
-        }
-        case 'C':
-            Toggle(ship.Cloaked, HasPod(ship, 'X'));
+        case ShipKey::Cloak:
+            Flip(ShipSwitch::Cloaked);
             return true;
-        case 'T':
-            Toggle(ship.TorpedoFiring, HasPod(ship, 'O'));
+        case ShipKey::Torpedoes:
+            Flip(ShipSwitch::TorpedoFiring);
             return true;
-        case 'M':
-            Toggle(ship.MineLaying, HasPod(ship, 'W'));
+        case ShipKey::MineLayer:
+            Flip(ShipSwitch::MineLaying);
             return true;
-        case 'R':
+        case ShipKey::Repair:
             RepairShip(player_, slot);
             ts_.RedrawPanel = true;
             return true;
-        case 'N':
+        case ShipKey::Rename:
             ship.Name = CutName(AskNewName("Ship Name:"));
             ShipInfo();
             return true;
-        case 'A':
-        case 'B':
-        case 'S':
-            // The autopilot switches move the ship's markers: off with the old
-            // ones, on with the new, even when the switch is refused.
-            ToggleMarkers(slot);
-            if (key == 'A' && (ship.AutoMine || HasPod(ship, 'C'))) {
-                ship.AutoMine = !ship.AutoMine;
-            } else if (key == 'B' && ship.AutoMine) {
-                ship.AnyBase = !ship.AnyBase;
-            } else if (key == 'S' && ship.AutoMine) {
-                ship.AnyStar = !ship.AnyStar;
-            }
-            ToggleMarkers(slot);
-            ShipInfo();
+        case ShipKey::AutoMine:
+            FlipAutopilot(ShipSwitch::AutoMine);
             return true;
-        default:
-            return false;
+        case ShipKey::AnyBase:
+            FlipAutopilot(ShipSwitch::AnyBase);
+            return true;
+        case ShipKey::AnyStar:
+            FlipAutopilot(ShipSwitch::AnyStar);
+            return true;
         }
+        return false;
     }
 
     // A pod-bound switch: flipped when the pod is there, else the beep.
-    void Toggle(Flag& flag, bool allowed) {
-        if (!allowed) {
+    void Flip(ShipSwitch which) {
+        if (FlipSwitch(Current(), which)) {
+            ShipInfo();
+        } else {
             Beep();
-            return;
         }
-        flag = !flag;
+    }
+
+    // The autopilot's switches refuse silently, and move the ship's markers:
+    // off with the old ones, on with the new, even when refused.
+    void FlipAutopilot(ShipSwitch which) {
+        ToggleMarkers(ts_.CurrentShip);
+        FlipSwitch(Current(), which);
+        ToggleMarkers(ts_.CurrentShip);
         ShipInfo();
     }
 
     void CommonCommand(std::uint8_t& key, int x, int y) {
         PlayerRecord& player = Game.Players[player_];
-        switch (key) {
-        case '^':
+        switch (static_cast<TurnKey>(key)) {
+        case TurnKey::Corp:
             player.CorpName = CutName(AskNewName("Corperation Name:"));
             ts_.RedrawPanel = true;
             break;
-        case '?':
+        case TurnKey::Help:
             ShowInstructions();
             ResetMouse();
             ts_.RedrawFrame = ts_.RedrawPanel = ts_.RedrawMap = true;
             break;
-        case '#':
-            if (ts_.Zoomed != 0) {
+        case TurnKey::Grid:
+            if (ts_.View.Zoomed) {
                 player.ZoomGrid = !player.ZoomGrid;
             } else {
                 player.MapGrid = !player.MapGrid;
             }
             ts_.RedrawMap = true;
             break;
-        case '*': {
+        case TurnKey::Base: {
             const int next = StepSlot(player_, ts_.CurrentShip, +1, true);
             if (next == ts_.CurrentShip) {
                 Beep();
@@ -413,136 +382,98 @@ class HumanTurn {
             }
             break;
         }
-        case KeyScrollUp:
-        case KeyScrollDown:
-        case KeyScrollLeft:
-        case KeyScrollRight:
-            Scroll(key);
+        case TurnKey::ScrollUp:
+            Scroll(0, -ScrollStep);
             break;
-        case KeyClick:
-            if (x <= MapEdge && y <= MapEdge) {
+        case TurnKey::ScrollDown:
+            Scroll(0, ScrollStep);
+            break;
+        case TurnKey::ScrollLeft:
+            Scroll(-ScrollStep, 0);
+            break;
+        case TurnKey::ScrollRight:
+            Scroll(ScrollStep, 0);
+            break;
+        case TurnKey::MapClick:
+            if (MapView::OnMap(x, y)) {
                 ToggleMarkers(ts_.CurrentShip);
-                SetMapPoint(x, y, ts_.ZoomCentreX, ts_.ZoomCentreY, player_, ts_.CurrentShip,
-                            ts_.Zoomed, ts_.NavMode);
+                SetMapPoint(ts_.View, x, y, player_, ts_.CurrentShip, ts_.NavMode);
                 ToggleMarkers(ts_.CurrentShip);
                 if (!AtBase()) {
                     ShipInfo();
                 }
             }
             break;
-        case KeyRightClick:
-            if (x <= MapEdge && y <= MapEdge) {
+        case TurnKey::MapRightClick:
+            if (MapView::OnMap(x, y)) {
                 int slot = ts_.CurrentShip;
-                InspectMapPoint(x, y, ts_.ZoomCentreX, ts_.ZoomCentreY, player_, slot, ts_.Zoomed);
+                InspectMapPoint(ts_.View, x, y, player_, slot);
                 ts_.CurrentShip = static_cast<std::int16_t>(slot);
             }
             break;
-        case '~':
+        case TurnKey::Redraw:
             ts_.RedrawPanel = ts_.RedrawFrame = ts_.RedrawMap = true;
             break;
-        case '&':
+        case TurnKey::Mode:
             ts_.NavMode = static_cast<std::int16_t>((ts_.NavMode + 1) % 3);
             ShowNavMode(ts_.NavMode);
             break;
-        case 'Z':
+        case TurnKey::Zoom:
             Zoom();
             break;
-        case '[':
-        case ']': {
+        case TurnKey::DnShip:
+        case TurnKey::UpShip: {
             const int from = ts_.CurrentShip;
-            const int next = StepSlot(player_, from, key == ']' ? +1 : -1, false);
+            const int step = key == KeyOf(TurnKey::UpShip) ? +1 : -1;
+            const int next = StepSlot(player_, from, step, false);
             if (next == from && !ShipOf(player_, from).InUse) {
-                key = 'D'; // nothing left to select: the turn is over
+                key = KeyOf(TurnKey::EndTurn); // nothing left to select: the turn is over
             } else {
                 ts_.CurrentShip = static_cast<std::int16_t>(next);
             }
             break;
         }
-        default:
-            break; // 'D' ends the turn in the loop; Esc and the game keys do nothing here
+        case TurnKey::EndTurn:
+            break; // the loop ends the turn; Esc and the game keys do nothing here
         }
     }
 
-    void Scroll(std::uint8_t key) {
-        if (ts_.Zoomed == 0) {
+    // Only the zoomed map scrolls; its centre stays within -60..60.
+    void Scroll(int dx, int dy) {
+        MapView& view = ts_.View;
+        if (!view.Zoomed) {
             return;
         }
-        const std::int16_t oldX = ts_.ZoomCentreX;
-        const std::int16_t oldY = ts_.ZoomCentreY;
-        int cx = ts_.ZoomCentreX;
-        int cy = ts_.ZoomCentreY;
-        switch (key) {
-        case KeyScrollUp:
-            cy -= ScrollStep;
-            break;
-        case KeyScrollDown:
-            cy += ScrollStep;
-            break;
-        case KeyScrollLeft:
-            cx -= ScrollStep;
-            break;
-        default:
-            cx += ScrollStep;
-            break;
-        }
-        ts_.ZoomCentreX = static_cast<std::int16_t>(std::clamp(cx, -60, 60));
-        ts_.ZoomCentreY = static_cast<std::int16_t>(std::clamp(cy, -60, 60));
-        if (ts_.ZoomCentreX != oldX || ts_.ZoomCentreY != oldY) {
+        const int x = std::clamp(view.CentreX + dx, -CentreLimit, CentreLimit);
+        const int y = std::clamp(view.CentreY + dy, -CentreLimit, CentreLimit);
+        if (x != view.CentreX || y != view.CentreY) {
+            view.CentreX = x;
+            view.CentreY = y;
             ts_.RedrawMap = true;
         }
     }
 
     void Zoom() {
-        ts_.Zoomed = static_cast<std::int16_t>(1 - ts_.Zoomed);
+        MapView& view = ts_.View;
+        view.Zoomed = !view.Zoomed;
         ts_.RedrawMap = true;
-        if (ts_.Zoomed == 0) {
+        if (!view.Zoomed) {
             return;
         }
-        int cx = NoCentre;
-        int cy = NoCentre;
-        PickZoomCentre(cx, cy);
-        ts_.ZoomCentreX = static_cast<std::int16_t>(cx);
-        ts_.ZoomCentreY = static_cast<std::int16_t>(cy);
-        if (std::abs(cx) > CancelledCentre && std::abs(cy) > CancelledCentre) {
-            ts_.Zoomed = 0;
+        view.CentreX = NoCentre;
+        view.CentreY = NoCentre;
+        PickZoomCentre(view.CentreX, view.CentreY);
+        if (std::abs(view.CentreX) > CancelledCentre && std::abs(view.CentreY) > CancelledCentre) {
+            view.Zoomed = false;
         }
     }
 };
 
 } // namespace
 
-const DesignPodLimitRecord* DesignPodFor(std::uint8_t key) {
-    for (const DesignPodLimitRecord& pod : DesignPodLimit) {
-        if (pod.Key == key) {
-            return &pod;
-        }
-    }
-    return nullptr;
-}
-
 void RunHumanTurn() {
     HumanTurn turn(Game.CurrentPlayer);
     turn.Run();
-}
-
-void ResetDesign(ShipRecord& design) {
-    design.Pods = "";
-    design.EngineType = 1;
-    design.Booster = false;
-    design.Name = "";
-    design.Cargo = 0;
-    design.RobotCrew = false;
-    design.IsStarBase = false;
-    design.Torps = 0;
-    design.Mines = 0;
-    design.MineLaying = false;
-    design.TorpedoFiring = false;
-    design.Cloaked = false;
-    for (std::uint8_t& reload : design.PodReload) {
-        reload = 0;
-    }
-    design.Flotilla = 0;
-    design.FlotillaLeader = false;
 }
 
 int FirstTurnSlot(int player) {
@@ -558,42 +489,6 @@ int FirstTurnSlot(int player) {
         }
     }
     return 0;
-}
-
-void ToggleFlotillaLeader(int player, int slot) {
-    ShipRecord& ship = ShipOf(player, slot);
-    if (ship.FlotillaLeader) {
-        ship.FlotillaLeader = false;
-        ship.Flotilla = 0;
-        return;
-    }
-    const auto& ships = Game.Players[player].Ships;
-    std::int16_t n = 1;
-    while (std::any_of(ships.begin(), ships.end(),
-                       [n](const ShipRecord& s) { return s.InUse && s.Flotilla == n; })) {
-        ++n;
-    }
-    ship.FlotillaLeader = true;
-    ship.Flotilla = n;
-}
-
-bool StepFlotillaNumber(int player, int slot) {
-    ShipRecord& ship = ShipOf(player, slot);
-    if (ship.FlotillaLeader) {
-        return false;
-    }
-    const auto& ships = Game.Players[player].Ships;
-    int n = ship.Flotilla;
-    bool found = false;
-    do {
-        ++n;
-        found = std::any_of(ships.begin(), ships.end(), [n](const ShipRecord& s) {
-            return s.InUse && s.Flotilla == n && s.FlotillaLeader;
-        });
-    } while (!found && n < 100);
-    const std::int16_t before = ship.Flotilla;
-    ship.Flotilla = static_cast<std::int16_t>(found ? n : 0);
-    return ship.Flotilla != before;
 }
 
 int StepSlot(int player, int from, int step, bool starbasesOnly) {

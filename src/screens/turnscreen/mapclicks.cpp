@@ -5,6 +5,7 @@
 #include "platform/mouse.h"
 #include "rules/core/geometry.h"
 #include "rules/core/state.h"
+#include "rules/orders/navigation.h"
 #include "rules/resolution/movement.h"
 #include "rules/ships/visibility.h"
 #include "screens/toolkit/input.h"
@@ -50,72 +51,34 @@ ShipFound OtherShipAt(int viewer, int x, int y, int reach) {
     return {};
 }
 
-// The zoom rectangle about the mouse: 24 map units of the galaxy view.
+// The zoom rectangle about the mouse: 24 map units of the galaxy view, as
+// far from its centre as the zoomed view reaches.
+constexpr int ZoomBoxHalf = MapView::ZoomReach * MapView::GalaxyCell;
+// The map area's middle pixel, where the choice starts.
+constexpr int MapMiddle = (MapView::Left + MapView::Edge) / 2;
+
 void ZoomBox(int mx, int my) {
-    Rectangle(mx - 36, my - 36, mx + 35, my + 35);
+    Rectangle(mx - ZoomBoxHalf, my - ZoomBoxHalf, mx + ZoomBoxHalf - 1, my + ZoomBoxHalf - 1);
 }
 
 } // namespace
 
-void ScreenToMap(int px, int py, int cx, int cy, int zoomed, int& mapX, int& mapY) {
-    // Integer division truncates toward zero, so the pixels left of and
-    // above the map give -59 (3, 4) and -60 (0..2).
-    if (zoomed != 0) {
-        mapX = (px - 5) / 14 + cx - 12;
-        mapY = (py - 5) / 14 + cy - 12;
-    } else {
-        mapX = (px - 5) / 3 - 59;
-        mapY = (py - 5) / 3 - 59;
-    }
-}
-
-void SetMapPoint(int px, int py, int cx, int cy, int player, int slot, int zoomed, int mode) {
-    if (player < 1 || player > MaxPlayers || slot < 1 || slot > MaxShips) {
+void SetMapPoint(const MapView& view, int px, int py, int player, int slot, int mode) {
+    if (mode < 0 || mode > static_cast<int>(ShipPoint::TorpedoTarget)) {
         return;
     }
-    ShipRecord& ship = Game.Players[player].Ships[slot];
-    int x = 0;
-    int y = 0;
-    ScreenToMap(px, py, cx, cy, zoomed, x, y);
-    if (x <= -60 || x >= 60 || y <= -60 || y >= 60) {
-        return;
-    }
-    // The clicked point itself is stored, not the star or base that allowed it.
-    const auto x16 = static_cast<std::int16_t>(x);
-    const auto y16 = static_cast<std::int16_t>(y);
-    switch (mode) {
-    case 0:
-        // An autopilot ship may only be sent to a star.
-        if (StarAt(x, y) > 0 || !ship.AutoMine) {
-            ship.DestX = x16;
-            ship.DestY = y16;
-        }
-        break;
-    case 1:
-        if (OwnBaseAt(player, x, y) > 0) {
-            ship.MineBaseX = x16;
-            ship.MineBaseY = y16;
-        }
-        break;
-    case 2:
-        ship.TargetX = x16;
-        ship.TargetY = y16;
-        break;
-    default:
-        break;
-    }
+    const MapPoint point = view.ScreenToMap(px, py);
+    SetShipPoint(player, slot, static_cast<ShipPoint>(mode), point.X, point.Y);
 }
 
-void InspectMapPoint(int px, int py, int cx, int cy, int player, int& slot, int zoomed) {
-    int x = 0;
-    int y = 0;
-    ScreenToMap(px, py, cx, cy, zoomed, x, y);
-    int found = OwnShipAt(player, x, y, 0);
+void InspectMapPoint(const MapView& view, int px, int py, int player, int& slot) {
+    const MapPoint point = view.ScreenToMap(px, py);
+    int found = OwnShipAt(player, point.X, point.Y, 0);
     int shown = 0;
     if (found == 0) {
-        shown = ForeignShipAt(px, py, cx, cy, player, zoomed);
+        shown = ForeignShipAt(view, px, py, player);
         if (shown == 0) {
-            found = OwnShipAt(player, x, y, 1);
+            found = OwnShipAt(player, point.X, point.Y, 1);
         }
     }
     if (found > 0) {
@@ -125,10 +88,8 @@ void InspectMapPoint(int px, int py, int cx, int cy, int player, int& slot, int 
     }
 }
 
-int ForeignShipAt(int px, int py, int cx, int cy, int viewer, int zoomed) {
-    int x = 0;
-    int y = 0;
-    ScreenToMap(px, py, cx, cy, zoomed, x, y);
+int ForeignShipAt(const MapView& view, int px, int py, int viewer) {
+    const auto [x, y] = view.ScreenToMap(px, py);
     ShipFound ship = OtherShipAt(viewer, x, y, 0);
     int result = 0;
     if (ship.Slot == 0) {
@@ -148,11 +109,12 @@ int ForeignShipAt(int px, int py, int cx, int cy, int viewer, int zoomed) {
 
 void PickZoomCentre(int& x, int& y) {
     HideMouse();
-    MouseRangeY(41, 329);
-    MouseRangeX(41, 329);
-    MouseMoveTo(185, 185);
-    std::int16_t mx = 185;
-    std::int16_t my = 185;
+    // The box stays wholly on the map.
+    MouseRangeY(MapView::Left + ZoomBoxHalf, MapView::Edge - ZoomBoxHalf);
+    MouseRangeX(MapView::Left + ZoomBoxHalf, MapView::Edge - ZoomBoxHalf);
+    MouseMoveTo(MapMiddle, MapMiddle);
+    std::int16_t mx = MapMiddle;
+    std::int16_t my = MapMiddle;
     bool left = false;
     bool right = false;
     bool middle = false;
@@ -181,9 +143,11 @@ void PickZoomCentre(int& x, int& y) {
     } while (key != KeyEnter && key != KeyEscape && !button);
     ZoomBox(mx, my);
     if (key != KeyEscape) {
-        // The map point under the box's centre, as the galaxy view gives it.
-        x = (mx - 41) / 3 - 47;
-        y = (my - 41) / 3 - 47;
+        // The map point under the box's centre, as the galaxy view gives it:
+        // -47..49 within the mouse's range.
+        const MapPoint centre = MapView{}.ScreenToMap(mx, my);
+        x = centre.X;
+        y = centre.Y;
     }
     SetWriteMode(WriteMode::Copy);
     do {

@@ -4,6 +4,7 @@
 #include "platform/mouse.h"
 #include "rules/core/random.h"
 #include "rules/core/text.h"
+#include "rules/orders/arsenal.h"
 #include "rules/ships/classes.h"
 #include "rules/ships/fleet.h"
 #include "rules/ships/stats.h"
@@ -11,7 +12,9 @@
 #include "screens/toolkit/buttons.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/input.h"
+#include "screens/toolkit/paint.h"
 #include "screens/toolkit/sideview.h"
+#include "screens/turnscreen/commands.h"
 
 #include <array>
 #include <cstdint>
@@ -37,64 +40,69 @@ struct PanelButton {
     const char* Label;
 };
 
-constexpr std::uint8_t KeyBackspace = 8;
-constexpr std::uint8_t KeyScrollUp = 128;
-constexpr std::uint8_t KeyScrollDown = 129;
-constexpr std::uint8_t KeyScrollLeft = 130;
-constexpr std::uint8_t KeyScrollRight = 131;
-
-// The ship designer of a selected starbase, row by row.
-constexpr std::array<PanelButton, 24> StarBaseButtons{{
-    {405, 312, 30, 'P', "Plasma"},         {470, 312, 30, 'C', "Cargo"},
-    {535, 312, 30, 'B', "Bomb"},           {600, 312, 30, 'T', "Targetr"},
-    {405, 326, 30, 'L', "Laser"},          {470, 326, 30, 'S', "Sensor"},
-    {535, 326, 30, '-', "Booster"},        {600, 326, 30, 'E', "ECM"},
-    {405, 340, 30, 'M', "Missile"},        {470, 340, 30, 'A', "Shield"},
-    {535, 340, 30, '=', "Engine"},         {600, 340, 30, 'I', "Stealth"},
-    {405, 354, 30, 'W', "Mines"},          {470, 354, 30, '+', "Robot"},
-    {535, 354, 30, 'U', "Thrustr"},        {600, 354, 30, 'X', "Cloak"},
-    {405, 368, 30, 'O', "Torpedo"},        {470, 368, 30, 'K', "Loader"},
-    {535, 368, 30, 'J', "Jumper"},         {600, 368, 30, 'V', "V-ATC"},
-    {405, 382, 30, 'F', "FixBase"},        {470, 382, 30, KeyEnter, "Buy It"},
-    {535, 382, 30, KeyBackspace, "- Pod"}, {600, 382, 30, 'N', "No Pods"},
+// The ship designer of a selected starbase: four columns of six rows. A pod's
+// button takes its label and key from the pod catalogue.
+struct DesignerCell {
+    char Pod; // a catalogue letter, or 0 for one of the designer's own commands
+    BaseKey Command;
+    const char* Label;
+};
+constexpr DesignerCell Pod(char letter) {
+    return {letter, BaseKey{}, nullptr};
+}
+constexpr DesignerCell Command(BaseKey key, const char* label) {
+    return {0, key, label};
+}
+constexpr std::array<std::array<DesignerCell, 4>, 6> DesignerGrid{{
+    {Pod('P'), Pod('C'), Pod('B'), Pod('T')},
+    {Pod('L'), Pod('S'), Command(BaseKey::Booster, "Booster"), Pod('E')},
+    {Pod('M'), Pod('A'), Command(BaseKey::Engine, "Engine"), Pod('I')},
+    {Pod('W'), Command(BaseKey::Robot, "Robot"), Pod('F'), Pod('X')},
+    {Pod('O'), Pod('K'), Pod('J'), Pod('V')},
+    {Command(BaseKey::FixBase, "FixBase"), Command(BaseKey::BuyIt, "Buy It"),
+     Command(BaseKey::DropPod, "- Pod"), Command(BaseKey::NoPods, "No Pods")},
 }};
+constexpr std::array<int, 4> DesignerColumns = {405, 470, 535, 600};
+constexpr int DesignerTop = 312;
+constexpr int DesignerRowStep = 14;
+constexpr int DesignerHalfWidth = 30;
 
 // The commands of a selected ship.
 constexpr std::array<PanelButton, 15> ShipButtons{{
-    {413, 326, 42, '-', "F-Leader"},
-    {501, 326, 42, '=', "F-Number"},
-    {589, 326, 42, '!', "Destruct!"},
-    {413, 340, 42, 'R', "Repair"},
-    {501, 340, 42, 'C', "Cloak"},
-    {589, 340, 42, 'N', "Rename"},
-    {413, 354, 42, 'A', "AutoMine"},
-    {501, 354, 42, 'B', "AnyBase"},
-    {589, 354, 42, 'S', "AnyStar"},
-    {413, 368, 42, 'O', "Load Torps"},
-    {501, 368, 42, 'I', "Load Mines"},
-    {589, 368, 42, 'U', "Get Jumps"},
-    {413, 382, 42, 'T', "Torpedoes"},
-    {501, 382, 42, 'M', "MineLayer"},
-    {589, 382, 42, 'J', "Jump"},
+    {413, 326, 42, KeyOf(ShipKey::FlotillaLeader), "F-Leader"},
+    {501, 326, 42, KeyOf(ShipKey::FlotillaNumber), "F-Number"},
+    {589, 326, 42, KeyOf(ShipKey::Destruct), "Destruct!"},
+    {413, 340, 42, KeyOf(ShipKey::Repair), "Repair"},
+    {501, 340, 42, KeyOf(ShipKey::Cloak), "Cloak"},
+    {589, 340, 42, KeyOf(ShipKey::Rename), "Rename"},
+    {413, 354, 42, KeyOf(ShipKey::AutoMine), "AutoMine"},
+    {501, 354, 42, KeyOf(ShipKey::AnyBase), "AnyBase"},
+    {589, 354, 42, KeyOf(ShipKey::AnyStar), "AnyStar"},
+    {413, 368, 42, KeyOf(ShipKey::LoadTorps), "Load Torps"},
+    {501, 368, 42, KeyOf(ShipKey::LoadMines), "Load Mines"},
+    {589, 368, 42, KeyOf(ShipKey::GetJumps), "Get Jumps"},
+    {413, 382, 42, KeyOf(ShipKey::Torpedoes), "Torpedoes"},
+    {501, 382, 42, KeyOf(ShipKey::MineLayer), "MineLayer"},
+    {589, 382, 42, KeyOf(ShipKey::Jump), "Jump"},
 }};
 
 // Both layouts: the selection row, the view buttons under the map and the
 // scroll cross of the zoomed map.
 constexpr std::array<PanelButton, 14> CommonButtons{{
-    {405, 405, 30, '*', "Base"},
-    {470, 405, 30, '[', "DnShip"},
-    {535, 405, 30, ']', "UpShip"},
-    {600, 405, 30, 'D', "EndTurn"},
-    {29, 385, 20, '&', "Mode"},
-    {73, 385, 20, 'Z', "Zoom"},
-    {127, 385, 30, '~', "~Redraw"},
-    {186, 385, 25, '?', "Help?"},
-    {235, 385, 20, '^', "Corp"},
-    {279, 385, 20, '#', "Grid"},
-    {335, 373, 8, KeyScrollUp, "U"},
-    {335, 385, 8, KeyScrollDown, "D"},
-    {315, 379, 8, KeyScrollLeft, "L"},
-    {355, 379, 8, KeyScrollRight, "R"},
+    {405, 405, 30, KeyOf(TurnKey::Base), "Base"},
+    {470, 405, 30, KeyOf(TurnKey::DnShip), "DnShip"},
+    {535, 405, 30, KeyOf(TurnKey::UpShip), "UpShip"},
+    {600, 405, 30, KeyOf(TurnKey::EndTurn), "EndTurn"},
+    {29, 385, 20, KeyOf(TurnKey::Mode), "Mode"},
+    {73, 385, 20, KeyOf(TurnKey::Zoom), "Zoom"},
+    {127, 385, 30, KeyOf(TurnKey::Redraw), "~Redraw"},
+    {186, 385, 25, KeyOf(TurnKey::Help), "Help?"},
+    {235, 385, 20, KeyOf(TurnKey::Corp), "Corp"},
+    {279, 385, 20, KeyOf(TurnKey::Grid), "Grid"},
+    {335, 373, 8, KeyOf(TurnKey::ScrollUp), "U"},
+    {335, 385, 8, KeyOf(TurnKey::ScrollDown), "D"},
+    {315, 379, 8, KeyOf(TurnKey::ScrollLeft), "L"},
+    {355, 379, 8, KeyOf(TurnKey::ScrollRight), "R"},
 }};
 
 // Hides the cursor for the drawing and leaves it as it was found.
@@ -113,19 +121,26 @@ class CursorHidden {
     bool wasHidden_;
 };
 
-void FillRect(int x1, int y1, int x2, int y2, int colour) {
-    SetFillStyle(FillPattern::Solid, colour);
-    Bar(x1, y1, x2, y2);
-}
-
-void ColourLine(int x1, int y1, int x2, int y2, int colour) {
-    SetColor(colour);
-    Line(x1, y1, x2, y2);
-}
-
 template <std::size_t N> void MakeButtons(const std::array<PanelButton, N>& buttons) {
     for (const PanelButton& b : buttons) {
         MakeButton(b.X, b.Y, b.HalfWidth, b.Key, b.Label);
+    }
+}
+
+void MakeDesignerButtons() {
+    int y = DesignerTop;
+    for (const auto& row : DesignerGrid) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const DesignerCell& cell = row[column];
+            const int x = DesignerColumns[column];
+            if (cell.Pod == 0) {
+                MakeButton(x, y, DesignerHalfWidth, KeyOf(cell.Command), cell.Label);
+            } else if (const PodInfo* pod = FindPod(cell.Pod)) {
+                MakeButton(x, y, DesignerHalfWidth, static_cast<std::uint8_t>(pod->Key),
+                           pod->PanelLabel);
+            }
+        }
+        y += DesignerRowStep;
     }
 }
 
@@ -166,8 +181,7 @@ void DrawJettisonRow(int colour) {
     OutTextXY(6, 402, "Jettison:");
     for (int n = 1; n <= MaxPods; ++n) {
         const char digit = static_cast<char>('0' + n);
-        MakeButton(30 * n + 70, 405, 13, static_cast<std::uint8_t>(digit),
-                   std::string_view(&digit, 1));
+        MakeButton(30 * n + 70, 405, 13, JettisonKey(n), std::string_view(&digit, 1));
     }
 }
 
@@ -199,17 +213,31 @@ void WaitAndClosePopup(int okY) {
     CloseDialog(PopupX, PopupY);
 }
 
-constexpr std::array<const char*, 9> PodLegend{{
-    "C = Cargo     S = Sensor  ",
-    "P = Plasma    I = Stealth ",
-    "L = Laser     T = Targeter",
-    "M = Missile   E = ECM     ",
-    "A = Armor     B = Bomb    ",
-    "F = Thruster  X = Cloak   ",
-    "O = Torpedo   W = Mines   ",
-    "J = Jump Pod  K = T-Loader",
-    "V = Viper ATC             ",
+// The pod legend of the ship popup: two columns of catalogue letters with
+// their names, "C = Cargo" and so on.
+constexpr std::array<std::array<char, 2>, 9> LegendRows{{
+    {'C', 'S'},
+    {'P', 'I'},
+    {'L', 'T'},
+    {'M', 'E'},
+    {'A', 'B'},
+    {'F', 'X'},
+    {'O', 'W'},
+    {'J', 'K'},
+    {'V', 0},
 }};
+constexpr int LegendLeftWidth = 14;
+constexpr int LegendRightWidth = 12;
+
+std::string LegendEntry(char letter) {
+    const PodInfo* pod = FindPod(letter);
+    return pod == nullptr ? std::string() : std::string(1, letter) + " = " + pod->LegendName;
+}
+
+std::string LegendLine(const std::array<char, 2>& row) {
+    return PadRight(LegendEntry(row[0]), LegendLeftWidth) +
+           PadRight(LegendEntry(row[1]), LegendRightWidth);
+}
 
 } // namespace
 
@@ -223,7 +251,7 @@ void DrawCommandPanel(bool fullFrame, bool starbaseLayout) {
     DrawSeparators();
     FillRect(371, 307, 634, 390, 0);
     if (starbaseLayout) {
-        MakeButtons(StarBaseButtons);
+        MakeDesignerButtons();
         DrawBaseScene();
     } else {
         MakeButtons(ShipButtons);
@@ -428,8 +456,8 @@ void ShipInfoPopup(int player, int slot) {
     }
     PopupLine(142, "Pods: " + std::string(ship.Pods.View()));
     int y = 155;
-    for (const char* line : PodLegend) {
-        PopupLine(y, line);
+    for (const auto& row : LegendRows) {
+        PopupLine(y, LegendLine(row));
         y += 8;
     }
     SetTextJustify(HorizJustify::Left, VertJustify::Top);
@@ -437,12 +465,4 @@ void ShipInfoPopup(int player, int slot) {
     if (!wasHidden) {
         ShowMouse();
     }
-}
-
-int CountOrdnance(int player, int kind) {
-    int n = 0;
-    for (const OrdnanceRecord& o : Game.Players[player].Ordnance) {
-        n += o.Kind == kind ? 1 : 0;
-    }
-    return n;
 }

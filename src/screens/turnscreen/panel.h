@@ -30,5 +30,3 @@ void ClearInfoTail(int y, bool tall);
 void StarInfoPopup(int star);
 // The popup on another player's ship.
 void ShipInfoPopup(int player, int slot);
-// How many of the player's 64 ordnance slots hold the kind.
-int CountOrdnance(int player, int kind);

@@ -216,7 +216,7 @@ void JettisonPod(int player, int slot, int position) {
     CloseBox();
 }
 
-void SelfDestruct(int player, int slot, int& zoomed, int& centreX, int& centreY) {
+void SelfDestruct(int player, int slot, MapView& view) {
     if (OfferSelfDestruct(player, slot) != ServiceResult::Offered) {
         Beep();
         return;
@@ -226,9 +226,7 @@ void SelfDestruct(int player, int slot, int& zoomed, int& centreX, int& centreY)
     YesNoButtons();
     if (AskYesNo() == 'Y') {
         const ShipRecord& ship = Game.Players[player].Ships[slot];
-        zoomed = 1;
-        centreX = ship.LocX;
-        centreY = ship.LocY;
+        view = MapView{.Zoomed = true, .CentreX = ship.LocX, .CentreY = ship.LocY};
         // The zoomed map covers the box and its buttons.
         ClearButtons();
         DetonateShip(player, slot);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rules/core/state.h"
+#include "screens/turnscreen/mapview.h"
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ void ReloadJumpPod(int player, int slot);
 void FixStarBase(int player, int slot);
 void JettisonPod(int player, int slot, int position);
 // When the ship is destroyed, the view switches to the zoomed map centred on it.
-void SelfDestruct(int player, int slot, int& zoomed, int& centreX, int& centreY);
+void SelfDestruct(int player, int slot, MapView& view);
 void JumpShip(int player, int slot);
 // The name-entry popup: at most 25 characters, not upper-cased.
 std::string AskNewName(std::string_view prompt);

@@ -11,22 +11,27 @@
 
 namespace {
 
-// The map area and the drawn part of the zoomed view, screen pixels.
-constexpr int MapLeft = 5;
-constexpr int MapRight = 364;
-constexpr int ZoomRight = 354;
-constexpr int ZoomCell = 14;
-constexpr int ZoomReach = 12; // the window shows cx - 12 .. cx + 12
-constexpr int ZoneReach = 17; // zones whose outline may cross the window
+constexpr int MapLeft = MapView::Left;
+constexpr int MapRight = MapView::Right;
+constexpr int ZoomCell = MapView::ZoomCell;
+constexpr int ZoomReach = MapView::ZoomReach;
+// The zoomed view's 25 x 25 cells end here; grey strips fill the rest.
+constexpr int ZoomRight = MapLeft + (2 * ZoomReach + 1) * ZoomCell - 1;
+// A zone is the 9 x 9 cells about a starbase or star: 4 before, 5 after
+// its cell's edge. Zones whose outline may cross the window are drawn.
+constexpr int ZoneBefore = 4;
+constexpr int ZoneAfter = 5;
+constexpr int ZoneReach = ZoomReach + ZoneAfter;
 constexpr int MarkerSize = 20;
+// A marker's picture has its corner 10 pixels up and left of the point's pixel.
+constexpr int MarkerOffset = 10;
 
-// Whole-galaxy view: the pixel of a map coordinate inside the (5, 5) window.
+// Whole-galaxy view: the pixel of a map coordinate inside the map's window.
 int GalaxyPixel(int v) {
-    return 3 * (v + 59) + 1;
+    return MapView::GalaxyPixel(v) - MapLeft;
 }
-// Zoomed view: the left (top) screen edge of the cell of map coordinate v.
 int CellEdge(int v, int centre) {
-    return MapLeft + ZoomCell * (v - centre + ZoomReach);
+    return MapView::CellEdge(v, centre);
 }
 bool InWindow(int x, int y, int cx, int cy, int reach) {
     return WithinReach(x, y, cx, cy, reach);
@@ -83,10 +88,42 @@ template <typename Draw> void ForEachFlotillaLink(Draw draw) {
     }
 }
 
-// Marker corner of a map point: 10 pixels up and left of the point's pixel
-// (the centre of its cell in the zoomed view).
-int MarkerCorner(int v, int centre, int zoomed) {
-    return zoomed != 0 ? ZoomCell * (v - centre + ZoomReach) + 2 : 3 * (v + 59) - 4;
+// The symbol of one ship, drawn offset by (offset, offset) from its screen
+// position: the galaxy map draws inside its window, everything else on the
+// whole screen.
+void DrawShipMarkAt(int offset, const MapView& view, int player, int slot, bool highlight) {
+    if (player < 1 || player > MaxPlayers || slot < 1 || slot > MaxShips) {
+        return;
+    }
+    const ShipRecord& ship = Game.Players[player].Ships[slot];
+    if (!ship.InUse || !ShipVisible(Game.CurrentPlayer, player, slot) ||
+        !view.Shows(ship.LocX, ship.LocY)) {
+        return;
+    }
+    if (!view.Zoomed) {
+        int ring = ship.IsStarBase ? PlayerColour(player) : DarkPlayerColour(player);
+        int centre = ship.IsStarBase ? 14 : PlayerColour(player);
+        if (highlight) {
+            // Colour 6 is cycled by the input wait, so the selected ship flashes.
+            ring = 6;
+            centre = 6;
+        }
+        const int x = offset + view.PixelX(ship.LocX);
+        const int y = offset + view.PixelY(ship.LocY);
+        const int colour = GetColor();
+        SetColor(ring);
+        Circle(x, y, 1);
+        PutPixel(x, y, centre);
+        SetColor(colour);
+        return;
+    }
+    const int x = offset + CellEdge(ship.LocX, view.CentreX);
+    const int y = offset + CellEdge(ship.LocY, view.CentreY);
+    if (ship.IsStarBase) {
+        Put(x + 2, y + 2, StarBaseImage(player), PutMode::Or);
+    } else {
+        Put(x - 1, y + 6, ShipImage(player, SizeClass(ship)), PutMode::Or);
+    }
 }
 
 } // namespace
@@ -100,10 +137,11 @@ void DrawGalaxyMap() {
     Bar(0, 0, MapRight - MapLeft, MapRight - MapLeft);
 
     if (ViewerIsPlayer() && Game.Players[v].MapGrid) {
-        // One pixel up and left of each map point.
-        for (int i = 0; i <= 120; ++i) {
-            for (int j = 0; j <= 120; ++j) {
-                PutPixel(3 * i, 3 * j, 8);
+        // One pixel up and left of each map point, on to the window's edge.
+        constexpr int Dots = 2 * MapView::GalaxyReach + 3;
+        for (int i = 0; i < Dots; ++i) {
+            for (int j = 0; j < Dots; ++j) {
+                PutPixel(MapView::GalaxyCell * i, MapView::GalaxyCell * j, 8);
             }
         }
     }
@@ -112,7 +150,8 @@ void DrawGalaxyMap() {
     if (ViewerIsPlayer()) {
         for (const ShipRecord& ship : Game.Players[v].Ships) {
             if (ship.InUse) {
-                Circle(GalaxyPixel(ship.LocX), GalaxyPixel(ship.LocY), 3 * ScanRange(ship));
+                Circle(GalaxyPixel(ship.LocX), GalaxyPixel(ship.LocY),
+                       MapView::GalaxyCell * ScanRange(ship));
             }
         }
     }
@@ -156,7 +195,7 @@ void DrawGalaxyMap() {
         }
     }
 
-    ForEachShipMark([](int p, int s) { DrawShipMark(0, 0, 0, 0, p, s, 0, false); });
+    ForEachShipMark([](int p, int s) { DrawShipMarkAt(-MapLeft, MapView{}, p, s, false); });
 
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
     SetColor(7);
@@ -164,6 +203,7 @@ void DrawGalaxyMap() {
 
 void DrawZoomMap(int cx, int cy) {
     const int v = Viewer();
+    const MapView view{.Zoomed = true, .CentreX = cx, .CentreY = cy};
     const bool grid = ViewerIsPlayer() && Game.Players[v].ZoomGrid;
     SetWriteMode(WriteMode::Copy);
     SetLineStyle(LineStyle::Solid);
@@ -183,8 +223,8 @@ void DrawZoomMap(int cx, int cy) {
 
     // Dust, new each time; decorative numbers, so redraws never change the game.
     for (int i = 0; i < 100; ++i) {
-        const int x = MapLeft + DecorRandom(350);
-        const int y = MapLeft + DecorRandom(350);
+        const int x = MapLeft + DecorRandom(ZoomRight + 1 - MapLeft);
+        const int y = MapLeft + DecorRandom(ZoomRight + 1 - MapLeft);
         static constexpr int DustColours[3] = {8, 7, 15};
         const int pick = DecorRandom(4);
         const int colour = pick < 3 ? DustColours[pick] : 1 + 8 * DecorRandom(2);
@@ -209,7 +249,8 @@ void DrawZoomMap(int cx, int cy) {
     const auto zone = [&](int x, int y) {
         const int sx = CellEdge(x, cx);
         const int sy = CellEdge(y, cy);
-        Rectangle(sx - 56 - MapLeft, sy - 56 - MapLeft, sx + 70 - MapLeft, sy + 70 - MapLeft);
+        Rectangle(sx - ZoneBefore * ZoomCell - MapLeft, sy - ZoneBefore * ZoomCell - MapLeft,
+                  sx + ZoneAfter * ZoomCell - MapLeft, sy + ZoneAfter * ZoomCell - MapLeft);
     };
     for (int p = 1; p <= Game.PlayersInGame; ++p) {
         for (int s = 1; s <= MaxShips; ++s) {
@@ -228,10 +269,9 @@ void DrawZoomMap(int cx, int cy) {
 
     SetColor(grid ? 1 : 8);
     ForEachFlotillaLink([&](const ShipRecord& ship, const ShipRecord& leader) {
-        if (InWindow(ship.LocX, ship.LocY, cx, cy, ZoomReach) ||
-            InWindow(leader.LocX, leader.LocY, cx, cy, ZoomReach)) {
-            line(CellEdge(ship.LocX, cx) + 7, CellEdge(ship.LocY, cy) + 7,
-                 CellEdge(leader.LocX, cx) + 7, CellEdge(leader.LocY, cy) + 7);
+        if (view.Shows(ship.LocX, ship.LocY) || view.Shows(leader.LocX, leader.LocY)) {
+            line(view.PixelX(ship.LocX), view.PixelY(ship.LocY), view.PixelX(leader.LocX),
+                 view.PixelY(leader.LocY));
         }
     });
 
@@ -241,19 +281,19 @@ void DrawZoomMap(int cx, int cy) {
     for (int h = 1; h <= MaxHoles; ++h) {
         const HoleRecord& hole = Game.Holes[h];
         // Only the holes inside the window are tested (and so discovered).
-        if (InWindow(hole.LocX, hole.LocY, cx, cy, ZoomReach) && HoleVisible(v, h)) {
+        if (view.Shows(hole.LocX, hole.LocY) && HoleVisible(v, h)) {
             Put(CellEdge(hole.LocX, cx) + 2, CellEdge(hole.LocY, cy) + 2, HoleImage, PutMode::Or);
         }
     }
     for (const StarRecord& star : Game.Stars) {
-        if (InWindow(star.StarX, star.StarY, cx, cy, ZoomReach)) {
+        if (view.Shows(star.StarX, star.StarY)) {
             Put(CellEdge(star.StarX, cx) - 1, CellEdge(star.StarY, cy) - 1, StarImage, PutMode::Or);
         }
     }
     for (int p = 1; p <= Game.PlayersInGame; ++p) {
         for (int s = 1; s <= MaxOrdnance; ++s) {
             const OrdnanceRecord& o = Game.Players[p].Ordnance[s];
-            if (o.Kind <= OrdnanceFree || !InWindow(o.LocX, o.LocY, cx, cy, ZoomReach) ||
+            if (o.Kind <= OrdnanceFree || !view.Shows(o.LocX, o.LocY) ||
                 !OrdnanceVisible(v, p, s)) {
                 continue;
             }
@@ -265,49 +305,23 @@ void DrawZoomMap(int cx, int cy) {
             }
         }
     }
-    ForEachShipMark([&](int p, int s) { DrawShipMark(MapLeft, MapLeft, cx, cy, p, s, 1, false); });
+    ForEachShipMark([&](int p, int s) { DrawShipMark(view, p, s, false); });
     SetColor(7);
 }
 
-void DrawShipMark(int offsetX, int offsetY, int cx, int cy, int player, int slot, int zoomed,
-                  bool highlight) {
-    if (player < 1 || player > MaxPlayers || slot < 1 || slot > MaxShips) {
-        return;
-    }
-    const ShipRecord& ship = Game.Players[player].Ships[slot];
-    if (!ship.InUse || !ShipVisible(Game.CurrentPlayer, player, slot)) {
-        return;
-    }
-    if (zoomed == 0) {
-        int ring = ship.IsStarBase ? PlayerColour(player) : DarkPlayerColour(player);
-        int centre = ship.IsStarBase ? 14 : PlayerColour(player);
-        if (highlight) {
-            // Colour 6 is cycled by the input wait, so the selected ship flashes.
-            ring = 6;
-            centre = 6;
-        }
-        const int x = offsetX + GalaxyPixel(ship.LocX);
-        const int y = offsetY + GalaxyPixel(ship.LocY);
-        const int colour = GetColor();
-        SetColor(ring);
-        Circle(x, y, 1);
-        PutPixel(x, y, centre);
-        SetColor(colour);
-        return;
-    }
-    if (!InWindow(ship.LocX, ship.LocY, cx, cy, ZoomReach)) {
-        return;
-    }
-    const int x = offsetX + ZoomCell * (ship.LocX - cx + ZoomReach);
-    const int y = offsetY + ZoomCell * (ship.LocY - cy + ZoomReach);
-    if (ship.IsStarBase) {
-        Put(x + 2, y + 2, StarBaseImage(player), PutMode::Or);
+void DrawMap(const MapView& view) {
+    if (view.Zoomed) {
+        DrawZoomMap(view.CentreX, view.CentreY);
     } else {
-        Put(x - 1, y + 6, ShipImage(player, SizeClass(ship)), PutMode::Or);
+        DrawGalaxyMap();
     }
 }
 
-void ToggleShipMarkers(int cx, int cy, int player, int slot, int zoomed) {
+void DrawShipMark(const MapView& view, int player, int slot, bool highlight) {
+    DrawShipMarkAt(0, view, player, slot, highlight);
+}
+
+void ToggleShipMarkers(const MapView& view, int player, int slot) {
     if (player < 1 || player > MaxPlayers || slot < 1 || slot > MaxShips) {
         return;
     }
@@ -315,13 +329,14 @@ void ToggleShipMarkers(int cx, int cy, int player, int slot, int zoomed) {
     const bool fixedBase = ship.IsStarBase && !Game.Settings.BasesCanMove;
     const bool cargo = HasPod(ship, 'C');
     const auto corner = [&](int x, int y, int& mx, int& my) {
-        mx = MarkerCorner(x, cx, zoomed);
-        my = MarkerCorner(y, cy, zoomed);
+        mx = view.PixelX(x) - MarkerOffset;
+        my = view.PixelY(y) - MarkerOffset;
     };
+    const auto shown = [&](int x, int y) { return view.Shows(x, y); };
     int mx = 0;
     int my = 0;
 
-    if (zoomed == 0) {
+    if (!view.Zoomed) {
         if (fixedBase) {
             return;
         }
@@ -351,7 +366,7 @@ void ToggleShipMarkers(int cx, int cy, int player, int slot, int zoomed) {
         corner(ship.TargetX, ship.TargetY, mx, my);
         DrawMarker(mx, my, TorpMarker, 4, MarkerSize);
     }
-    if (InWindow(ship.LocX, ship.LocY, cx, cy, ZoomReach)) {
+    if (shown(ship.LocX, ship.LocY)) {
         // In this view the mining ring marks the selected ship itself.
         corner(ship.LocX, ship.LocY, mx, my);
         Put(mx, my, MiningMarker, PutMode::Xor);
@@ -359,7 +374,7 @@ void ToggleShipMarkers(int cx, int cy, int player, int slot, int zoomed) {
     if (fixedBase) {
         return;
     }
-    const bool destShown = InWindow(ship.DestX, ship.DestY, cx, cy, ZoomReach);
+    const bool destShown = shown(ship.DestX, ship.DestY);
     if (!ship.AutoMine) {
         if (destShown) {
             corner(ship.DestX, ship.DestY, mx, my);
@@ -372,7 +387,7 @@ void ToggleShipMarkers(int cx, int cy, int player, int slot, int zoomed) {
         Put(mx, my, MiningMarker, PutMode::Xor);
         Put(mx, my, DestMarker, PutMode::Xor);
     }
-    if (!ship.AnyBase && cargo && InWindow(ship.MineBaseX, ship.MineBaseY, cx, cy, ZoomReach)) {
+    if (!ship.AnyBase && cargo && shown(ship.MineBaseX, ship.MineBaseY)) {
         corner(ship.MineBaseX, ship.MineBaseY, mx, my);
         Put(mx, my, BaseMarker, PutMode::Xor);
     }

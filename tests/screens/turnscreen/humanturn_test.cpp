@@ -132,20 +132,6 @@ TEST_P(CommandTableTest, ChangesTheRecordsAsTheTableSays) {
 INSTANTIATE_TEST_SUITE_P(Keys, CommandTableTest, ::testing::ValuesIn(CommandCases),
                          [](const auto& tc) { return std::string(tc.param.Name); });
 
-TEST_F(HumanTurnTest, FNumberWalksThroughTheLeadersThenNone) {
-    PutShip(1, 5, "L", 30, 0).FlotillaLeader = true;
-    S(5).Flotilla = 2;
-    PutShip(1, 6, "L", 31, 0).FlotillaLeader = true;
-    S(6).Flotilla = 5;
-    EXPECT_TRUE(StepFlotillaNumber(1, 3));
-    EXPECT_EQ(S(3).Flotilla, 2);
-    EXPECT_TRUE(StepFlotillaNumber(1, 3));
-    EXPECT_EQ(S(3).Flotilla, 5);
-    EXPECT_TRUE(StepFlotillaNumber(1, 3));
-    EXPECT_EQ(S(3).Flotilla, 0);
-    EXPECT_FALSE(StepFlotillaNumber(1, 5)); // a leader
-}
-
 TEST_F(HumanTurnTest, TurnStartClearsRepairedThisTurnInEverySlot) {
     S(2).RepairedThisTurn = true;
     S(50).RepairedThisTurn = true; // a free slot too

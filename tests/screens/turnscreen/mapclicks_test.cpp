@@ -12,46 +12,60 @@
 namespace {
 
 struct PixelCase {
-    int Zoomed;
-    int Pixel;
-    int Centre;
-    int Map;
+    bool Zoomed = false;
+    int Pixel = 0;
+    int Centre = 0;
+    int Map = 0;
 };
 
 class ScreenToMapTest : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(ScreenToMapTest, GivesTheMapPointOfThePixel) {
     const PixelCase& c = GetParam();
-    int x = 99;
-    int y = 99;
-    ScreenToMap(c.Pixel, c.Pixel, c.Centre, c.Centre, c.Zoomed, x, y);
-    EXPECT_EQ(x, c.Map);
-    EXPECT_EQ(y, c.Map);
+    const MapView view{.Zoomed = c.Zoomed, .CentreX = c.Centre, .CentreY = c.Centre};
+    const MapPoint point = view.ScreenToMap(c.Pixel, c.Pixel);
+    EXPECT_EQ(point.X, c.Map);
+    EXPECT_EQ(point.Y, c.Map);
+    // Where the view draws a point, the pixel gives it back.
+    if (view.Shows(c.Map, c.Map) && c.Map >= -59 && c.Map <= 59) {
+        EXPECT_EQ(view.ScreenToMap(view.PixelX(c.Map), view.PixelY(c.Map)).X, c.Map);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, ScreenToMapTest,
                          ::testing::Values(
                              // Galaxy: left of the map, the first and last points, beyond.
-                             PixelCase{0, 0, 0, -60}, PixelCase{0, 2, 0, -60},
-                             PixelCase{0, 3, 0, -59}, PixelCase{0, 7, 0, -59},
-                             PixelCase{0, 8, 0, -58}, PixelCase{0, 182, 0, 0},
-                             PixelCase{0, 184, 0, 0}, PixelCase{0, 362, 0, 60},
-                             PixelCase{0, 364, 0, 60}, PixelCase{0, 365, 0, 61},
+                             PixelCase{.Pixel = 0, .Map = -60}, PixelCase{.Pixel = 2, .Map = -60},
+                             PixelCase{.Pixel = 3, .Map = -59}, PixelCase{.Pixel = 7, .Map = -59},
+                             PixelCase{.Pixel = 8, .Map = -58}, PixelCase{.Pixel = 182, .Map = 0},
+                             PixelCase{.Pixel = 184, .Map = 0}, PixelCase{.Pixel = 362, .Map = 60},
+                             PixelCase{.Pixel = 364, .Map = 60}, PixelCase{.Pixel = 365, .Map = 61},
                              // Zoomed about 10: the first cell, its last pixel, the strips.
-                             PixelCase{1, 5, 10, -2}, PixelCase{1, 18, 10, -2},
-                             PixelCase{1, 19, 10, -1}, PixelCase{1, 354, 10, 22},
-                             PixelCase{1, 355, 10, 23}, PixelCase{1, 364, 10, 23}));
+                             PixelCase{.Zoomed = true, .Pixel = 5, .Centre = 10, .Map = -2},
+                             PixelCase{.Zoomed = true, .Pixel = 18, .Centre = 10, .Map = -2},
+                             PixelCase{.Zoomed = true, .Pixel = 19, .Centre = 10, .Map = -1},
+                             PixelCase{.Zoomed = true, .Pixel = 354, .Centre = 10, .Map = 22},
+                             PixelCase{.Zoomed = true, .Pixel = 355, .Centre = 10, .Map = 23},
+                             PixelCase{.Zoomed = true, .Pixel = 364, .Centre = 10, .Map = 23}));
 
 // ---- left clicks ----
 
+// A point of the ship: destination, delivery base, torpedo target.
+struct Point {
+    int X = 0;
+    int Y = 0;
+};
+
 struct PointCase {
-    const char* Name;
-    int Mode;
-    bool AutoMine;
-    int Zoomed;
-    int Px, Py; // the pixel clicked
-    // Dest, MineBase and Target afterwards.
-    int DestX, DestY, BaseX, BaseY, TargetX, TargetY;
+    const char* Name = "";
+    int Mode = 0;
+    bool AutoMine = false;
+    bool Zoomed = false;
+    Point Click; // the pixel clicked
+    // The ship's points afterwards.
+    Point Dest{1, 1};
+    Point Base{2, 2};
+    Point Target{3, 3};
 };
 
 void PrintTo(const PointCase& c, std::ostream* os) {
@@ -73,13 +87,13 @@ TEST_P(SetMapPointTest, StoresThePointTheModeAccepts) {
     ship.DestX = ship.DestY = 1;
     ship.MineBaseX = ship.MineBaseY = 2;
     ship.TargetX = ship.TargetY = 3;
-    SetMapPoint(c.Px, c.Py, 0, 0, 1, 2, c.Zoomed, c.Mode);
-    EXPECT_EQ(ship.DestX, c.DestX);
-    EXPECT_EQ(ship.DestY, c.DestY);
-    EXPECT_EQ(ship.MineBaseX, c.BaseX);
-    EXPECT_EQ(ship.MineBaseY, c.BaseY);
-    EXPECT_EQ(ship.TargetX, c.TargetX);
-    EXPECT_EQ(ship.TargetY, c.TargetY);
+    SetMapPoint(MapView{.Zoomed = c.Zoomed}, c.Click.X, c.Click.Y, 1, 2, c.Mode);
+    EXPECT_EQ(ship.DestX, c.Dest.X);
+    EXPECT_EQ(ship.DestY, c.Dest.Y);
+    EXPECT_EQ(ship.MineBaseX, c.Base.X);
+    EXPECT_EQ(ship.MineBaseY, c.Base.Y);
+    EXPECT_EQ(ship.TargetX, c.Target.X);
+    EXPECT_EQ(ship.TargetY, c.Target.Y);
 }
 
 const int G = GalaxyPx(0); // the galaxy pixel of coordinate 0
@@ -87,23 +101,52 @@ const int G = GalaxyPx(0); // the galaxy pixel of coordinate 0
 INSTANTIATE_TEST_SUITE_P(
     Modes, SetMapPointTest,
     ::testing::Values(
-        PointCase{"NormalAnyPointWithoutAutoMine", 0, false, 0, G + 30, G - 15, 10, -5, 2, 2, 3, 3},
-        PointCase{"NormalAutoMineIgnoresEmptySpace", 0, true, 0, G + 30, G - 15, 1, 1, 2, 2, 3, 3},
-        PointCase{"NormalAutoMineBesideAStarStoresTheClick", 0, true, 0, GalaxyPx(21), GalaxyPx(20),
-                  21, 20, 2, 2, 3, 3},
-        PointCase{"NormalFirstPointOfTheMap", 0, false, 0, 6, 6, -59, -59, 2, 2, 3, 3},
-        PointCase{"NormalLeftOfTheMapIsRefused", 0, false, 0, 2, G, 1, 1, 2, 2, 3, 3},
-        PointCase{"NormalRightEdgeIsRefused", 0, false, 0, 362, G, 1, 1, 2, 2, 3, 3},
-        PointCase{"NormalInTheZoomedView", 0, false, 1, CellPx(-4, 0) + 13, CellPx(7, 0), -4, 7, 2,
-                  2, 3, 3},
-        PointCase{"BaseSelectBesideOwnBase", 1, true, 0, GalaxyPx(-29), GalaxyPx(5), 1, 1, -29, 5,
-                  3, 3},
-        PointCase{"BaseSelectOnEmptySpaceChangesNothing", 1, true, 0, G + 30, G, 1, 1, 2, 2, 3, 3},
-        PointCase{"BaseSelectOnAnotherPlayersBase", 1, true, 0, GalaxyPx(30), GalaxyPx(5), 1, 1, 2,
-                  2, 3, 3},
-        PointCase{"TargetAnywhere", 2, true, 0, G + 33, G - 60, 1, 1, 2, 2, 11, -20},
-        PointCase{"TargetOnTheShipItself", 2, false, 1, CellPx(0, 0), CellPx(0, 0), 1, 1, 2, 2, 0,
-                  0}),
+        PointCase{.Name = "NormalAnyPointWithoutAutoMine",
+                  .Mode = 0,
+                  .Click = {G + 30, G - 15},
+                  .Dest = {10, -5}},
+        PointCase{.Name = "NormalAutoMineIgnoresEmptySpace",
+                  .Mode = 0,
+                  .AutoMine = true,
+                  .Click = {G + 30, G - 15}},
+        PointCase{.Name = "NormalAutoMineBesideAStarStoresTheClick",
+                  .Mode = 0,
+                  .AutoMine = true,
+                  .Click = {GalaxyPx(21), GalaxyPx(20)},
+                  .Dest = {21, 20}},
+        PointCase{
+            .Name = "NormalFirstPointOfTheMap", .Mode = 0, .Click = {6, 6}, .Dest = {-59, -59}},
+        PointCase{.Name = "NormalLeftOfTheMapIsRefused", .Mode = 0, .Click = {2, G}},
+        PointCase{.Name = "NormalRightEdgeIsRefused", .Mode = 0, .Click = {362, G}},
+        PointCase{.Name = "NormalInTheZoomedView",
+                  .Mode = 0,
+                  .Zoomed = true,
+                  .Click = {CellPx(-4, 0) + 13, CellPx(7, 0)},
+                  .Dest = {-4, 7}},
+        PointCase{.Name = "BaseSelectBesideOwnBase",
+                  .Mode = 1,
+                  .AutoMine = true,
+                  .Click = {GalaxyPx(-29), GalaxyPx(5)},
+                  .Base = {-29, 5}},
+        PointCase{.Name = "BaseSelectOnEmptySpaceChangesNothing",
+                  .Mode = 1,
+                  .AutoMine = true,
+                  .Click = {G + 30, G}},
+        PointCase{.Name = "BaseSelectOnAnotherPlayersBase",
+                  .Mode = 1,
+                  .AutoMine = true,
+                  .Click = {GalaxyPx(30), GalaxyPx(5)}},
+        PointCase{.Name = "TargetAnywhere",
+                  .Mode = 2,
+                  .AutoMine = true,
+                  .Click = {G + 33, G - 60},
+                  .Target = {11, -20}},
+        PointCase{.Name = "TargetOnTheShipItself",
+                  .Mode = 2,
+                  .Zoomed = true,
+                  .Click = {CellPx(0, 0), CellPx(0, 0)},
+                  .Target = {0, 0}},
+        PointCase{.Name = "NoFourthModeChangesNothing", .Mode = 3, .Click = {G + 30, G}}),
     [](const ::testing::TestParamInfo<PointCase>& i) { return std::string(i.param.Name); });
 
 // ---- right clicks ----
@@ -132,13 +175,13 @@ TEST_P(InspectTest, FollowsTheOrderOwnShipStarOtherShipBeep) {
     // A real popup waits for a key or click: one is ready for each.
     machine.Key(' ');
     const int px = GalaxyPx(0);
-    const int shown = ForeignShipAt(px, px, 0, 0, 1, 0);
+    const int shown = ForeignShipAt(MapView{}, px, px, 1);
     EXPECT_EQ(shown, c.Shown);
 
     machine.ClearToneLog();
     machine.Key(' ');
     int slot = 1;
-    InspectMapPoint(px, px, 0, 0, 1, slot, 0);
+    InspectMapPoint(MapView{}, px, px, 1, slot);
     EXPECT_EQ(slot, c.Selected);
     bool beeped = false;
     for (const ToneRecord& t : machine.ToneLog()) {

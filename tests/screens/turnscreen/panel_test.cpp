@@ -1,9 +1,9 @@
 // The command panel on the headless machine: the button table of both
 // layouts, the frame and separators, the texts of the player summary and of
 // the information column for a ship and for a design, the side view, the
-// base scene, the mode line, the popups that leave the screen and the
-// button table as they found them, and the ordnance count. Also the PNG
-// captures of both layouts for the README.
+// base scene, the mode line, and the popups that leave the screen and the
+// button table as they found them. Also the PNG captures of both layouts for
+// the README.
 #include "platform/keyboard.h"
 #include "rules/core/random.h"
 #include "rules/core/text.h"
@@ -633,28 +633,23 @@ TEST_F(PanelTest, TheShipPopupMarksAStarBaseAndListsThePods) {
             EXPECT_TRUE(AllColour(70, 134, 300, 141, 1));
         }
         EXPECT_TRUE(ShowsPopupLine(142, "Pods: LlXJ+"));
-        EXPECT_TRUE(ShowsPopupLine(155, "C = Cargo     S = Sensor  "));
-        EXPECT_TRUE(ShowsPopupLine(219, "V = Viper ATC             "));
+        // The pod legend, 26 characters a line, 8 pixels apart.
+        const char* legend[] = {
+            "C = Cargo     S = Sensor  ", "P = Plasma    I = Stealth ",
+            "L = Laser     T = Targeter", "M = Missile   E = ECM     ",
+            "A = Armor     B = Bomb    ", "F = Thruster  X = Cloak   ",
+            "O = Torpedo   W = Mines   ", "J = Jump Pod  K = T-Loader",
+            "V = Viper ATC             ",
+        };
+        int y = 155;
+        for (const char* line : legend) {
+            EXPECT_TRUE(ShowsPopupLine(y, line));
+            y += 8;
+        }
         const ButtonRecord* ok = FindButton('O');
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->CentreY, 240);
     }
-}
-
-// ---- ordnance ------------------------------------------------------------------
-
-TEST_F(PanelTest, CountOrdnanceCountsEachKindOverAllSixtyFourSlots) {
-    Game.Players[3].Ordnance[1].Kind = OrdnanceMine;
-    Game.Players[3].Ordnance[60].Kind = OrdnanceMine;
-    Game.Players[3].Ordnance[61].Kind = OrdnanceTorpedo;
-    Game.Players[3].Ordnance[64].Kind = OrdnanceTorpedo;
-    Game.Players[3].Ordnance[63].Kind = OrdnanceTorpedo;
-    Game.Players[2].Ordnance[5].Kind = OrdnanceMine;
-    EXPECT_EQ(CountOrdnance(3, OrdnanceMine), 2);
-    EXPECT_EQ(CountOrdnance(3, OrdnanceTorpedo), 3);
-    EXPECT_EQ(CountOrdnance(3, OrdnanceFree), 59);
-    EXPECT_EQ(CountOrdnance(1, OrdnanceMine), 0);
-    EXPECT_EQ(CountOrdnance(2, OrdnanceMine), 1);
 }
 
 // ---- captures --------------------------------------------------------------------

@@ -216,8 +216,8 @@ const BoxCase BoxCases[] = {
     {"SelfDestruct",
      [] { PutShip(1, 2, "B", 30, 30); },
      [] {
-         int zoomed = 0, x = 0, y = 0;
-         SelfDestruct(1, 2, zoomed, x, y);
+         MapView map;
+         SelfDestruct(1, 2, map);
      },
      {"", "Destroy this ship?", ""},
      Buttons::YesNo},
@@ -407,14 +407,14 @@ TEST_F(ShipCommandsViewTest, SelfDestructShowsTheBlastAndSaysSo) {
     Bar(0, 340, 200, 360);
     Snapshot();
     ShipRecord& ship = PutShip(1, 2, "BBB", -7, 8);
-    int zoomed = 0, centreX = 3, centreY = 4;
+    MapView map{.CentreX = 3, .CentreY = 4};
     machine.Key('x').Key('y').Key('z');
-    SelfDestruct(1, 2, zoomed, centreX, centreY);
+    SelfDestruct(1, 2, map);
     EXPECT_EQ(machine.ScriptLeft(), 0u) << "the notice waits for one key";
     EXPECT_FALSE(ship.InUse);
-    EXPECT_EQ(zoomed, 1);
-    EXPECT_EQ(centreX, -7);
-    EXPECT_EQ(centreY, 8);
+    EXPECT_TRUE(map.Zoomed);
+    EXPECT_EQ(map.CentreX, -7);
+    EXPECT_EQ(map.CentreY, 8);
     EXPECT_EQ(view.Events[1], "ShowFightAt -7 8");
     EXPECT_EQ(view.Count("Blast"), 6) << "three waves";
 
@@ -429,12 +429,12 @@ TEST_F(ShipCommandsViewTest, SelfDestructShowsTheBlastAndSaysSo) {
 
 TEST_F(ShipCommandsViewTest, SelfDestructAnsweredNoChangesNothing) {
     PutShip(1, 2, "B", -7, 8);
-    int zoomed = 0, centreX = 3, centreY = 4;
+    MapView map{.CentreX = 3, .CentreY = 4};
     machine.Key('n');
-    SelfDestruct(1, 2, zoomed, centreX, centreY);
+    SelfDestruct(1, 2, map);
     EXPECT_TRUE(Game.Players[1].Ships[2].InUse);
-    EXPECT_EQ(zoomed, 0);
-    EXPECT_EQ(centreX, 3);
+    EXPECT_FALSE(map.Zoomed);
+    EXPECT_EQ(map.CentreX, 3);
     EXPECT_TRUE(view.Events.empty());
     ExpectRestored();
 }
@@ -451,8 +451,8 @@ TEST_F(ShipCommandsTest, RefusedCommandsOnlyBeep) {
         [] { JettisonPod(1, 1, 1); },        // a starbase
         [] { JumpShip(1, 2); },              // a dead jump pod
         [] {
-            int zoomed = 0, x = 0, y = 0;
-            SelfDestruct(1, 2, zoomed, x, y); // a dead bomb pod
+            MapView map;
+            SelfDestruct(1, 2, map); // a dead bomb pod
         },
     };
     PutNearShip("ojb").Torps = 0;

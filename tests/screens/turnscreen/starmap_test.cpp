@@ -80,7 +80,7 @@ TEST_F(GalaxyMapTest, SeeAllDiscoversEveryHoleOnTheFirstDrawing) {
 
 TEST_F(GalaxyMapTest, HighlightUsesTheCycledColourAtTheTurnScreensOffset) {
     PutShip(1, 7, "", -3, 4);
-    DrawShipMark(5, 5, 0, 0, 1, 7, 0, true);
+    DrawShipMark(MapView{}, 1, 7, true);
     EXPECT_EQ(Pixel(GalaxyPx(-3), GalaxyPx(4)), 6);
     EXPECT_EQ(Pixel(GalaxyPx(-3), GalaxyPx(4) + 1), 6);
 }
@@ -274,7 +274,7 @@ TEST_P(MarkerTest, DrawnTwiceTheMapIsByteForByteAsBefore) {
         DrawGalaxyMap();
     }
     const std::vector<std::uint8_t> map = Frame();
-    ToggleShipMarkers(0, 0, 1, 2, c.Zoomed);
+    ToggleShipMarkers(MapView{.Zoomed = c.Zoomed != 0}, 1, 2);
     const std::vector<std::uint8_t> marked = Frame();
     EXPECT_NE(marked, map);
     for (const Area& r : c.Marked) {
@@ -283,7 +283,7 @@ TEST_P(MarkerTest, DrawnTwiceTheMapIsByteForByteAsBefore) {
     for (const Area& r : c.Kept) {
         EXPECT_EQ(Changed(map, marked, r), 0) << r.X1 << "," << r.Y1;
     }
-    ToggleShipMarkers(0, 0, 1, 2, c.Zoomed);
+    ToggleShipMarkers(MapView{.Zoomed = c.Zoomed != 0}, 1, 2);
     EXPECT_EQ(Frame(), map);
 }
 
@@ -352,7 +352,7 @@ TEST_F(MapTest, AFixedStarBaseHasNoMarkersOnTheGalaxyMap) {
     PutStarBase(1, 1, 0, 0).DestX = 9;
     DrawGalaxyMap();
     const std::vector<std::uint8_t> map = Frame();
-    ToggleShipMarkers(0, 0, 1, 1, 0);
+    ToggleShipMarkers(MapView{}, 1, 1);
     EXPECT_EQ(Frame(), map);
 }
 
@@ -360,11 +360,11 @@ TEST_F(MapTest, ZoomedDestinationMarkerOnlyInsideTheWindow) {
     ShipRecord& ship = PutShip(1, 1, "L", 30, 30); // ship and destination off the window
     ship.DestX = 31;
     const std::vector<std::uint8_t> map = Frame();
-    ToggleShipMarkers(0, 0, 1, 1, 1);
+    ToggleShipMarkers(MapView{.Zoomed = true}, 1, 1);
     EXPECT_EQ(Frame(), map);
     ship.DestX = 2;
     ship.DestY = 2;
-    ToggleShipMarkers(0, 0, 1, 1, 1);
+    ToggleShipMarkers(MapView{.Zoomed = true}, 1, 1);
     // The 20-pixel marker centred on the destination's cell, and nothing else.
     const int corner = CellPx(2, 0) + 7 - 10;
     const int marked = 400 - CountColour(corner, corner, corner + 19, corner + 19, 0);
@@ -408,11 +408,12 @@ TEST_F(MapTest, CapturesOfBothMaps) {
     std::string error;
     ClearDevice();
     DrawGalaxyMap();
-    ToggleShipMarkers(0, 0, 1, selected, 0);
+    ToggleShipMarkers(MapView{}, 1, selected);
     ASSERT_TRUE(machine.SaveScreenPng(out / "galaxy-map.png", error)) << error;
     ClearDevice();
     DrawZoomMap(ship.LocX, ship.LocY);
-    ToggleShipMarkers(ship.LocX, ship.LocY, 1, selected, 1);
+    ToggleShipMarkers(MapView{.Zoomed = true, .CentreX = ship.LocX, .CentreY = ship.LocY}, 1,
+                      selected);
     ASSERT_TRUE(machine.SaveScreenPng(out / "zoom-map.png", error)) << error;
     EXPECT_GT(std::filesystem::file_size(out / "zoom-map.png"), 1000u);
 }
