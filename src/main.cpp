@@ -4,8 +4,10 @@
 #include "platform/testcard.h"
 #include "rules/core/console.h"
 #include "rules/files/files.h"
+#include "rules/files/savegame.h"
 #include "screens/setup/setupscreen.h"
 #include "screens/startup/startup.h"
+#include "screens/turnscreen/gamescreen.h"
 #include "tools/inspect.h"
 #include "tools/simulate.h"
 
@@ -26,6 +28,8 @@ struct Options {
     std::optional<std::string> DataDirectory;
     std::optional<std::string> SaveDirectory;
     bool TestCard = false;
+    bool Continue = false;
+    bool NoAutosave = false;
     bool Verbose = false;
     RendererChoice Renderer = RendererChoice::Auto;
     std::optional<std::string> Inspect;
@@ -47,6 +51,14 @@ OptionTable GameOptions(Options& options) {
                "keep saved games in DIR\n"
                "(default: $XDG_DATA_HOME/vargolex, normally ~/.local/share/vargolex)",
                options.SaveDirectory);
+    table.Switch("--continue",
+                 "start straight into the autosaved game, at the start of the\n"
+                 "human turn it was written at",
+                 options.Continue);
+    table.Switch("--no-autosave",
+                 "do not write the autosave (VARGOLEX.AUT in the saved-games folder)\n"
+                 "at the start of every human turn",
+                 options.NoAutosave);
     table.Switch("--testcard", "show a display check picture until Esc", options.TestCard);
     table.Section("Tools:");
     table.Text("--inspect", "FILE",
@@ -67,6 +79,9 @@ OptionTable GameOptions(Options& options) {
                ".SH FILES\n"
                ".TP\n.I $XDG_DATA_HOME/vargolex/VARGOLEX.SV1 .. VARGOLEX.SV9\n"
                "the nine saved-game slots (without XDG_DATA_HOME: ~/.local/share/vargolex)\n"
+               ".TP\n.I $XDG_DATA_HOME/vargolex/VARGOLEX.AUT\n"
+               "the autosave, written at the start of every human turn; the load prompts\n"
+               "take it with A, and --continue starts it\n"
                ".TP\n.I $XDG_PICTURES_DIR/vargolex/vargolex-NNNN.png\n"
                "screenshots (F12); without XDG_PICTURES_DIR, in screenshots/ of the\n"
                "saved-games folder\n"
@@ -152,10 +167,41 @@ int main(int argc, char** argv) {
     }
     SetViewerOptions(std::move(viewerOptions));
 
+    // Nothing to continue, or a damaged autosave, is said before any window
+    // opens. The trial load is undone by the start-up's fresh game; the game
+    // is loaded again after it.
+    if (options.Continue) {
+        std::string message;
+        switch (LoadGame(AutosavePath(), message)) {
+        case LoadResult::Missing:
+            ConsoleError("vargolex: --continue: no autosaved game in " + SaveDirectory().string() +
+                         " (one is written at the start of every human turn)");
+            return 2;
+        case LoadResult::Refused:
+            ConsoleError("vargolex: --continue: " + message);
+            return 2;
+        case LoadResult::Loaded:
+            break;
+        }
+    }
+
+    GameScreen screen;
+    screen.SetAutosave(!options.NoAutosave);
     ProgramOptions program;
     program.Seed = options.Seed;
     program.OpenMachine = openMachine;
-    program.RunSetupScreen = [] { RunSetupScreen(); };
+    program.SkipTitle = options.Continue;
+    if (options.Continue) {
+        program.RunSetupScreen = [&screen] {
+            std::string message;
+            if (!RunAutosavedGame(screen, message)) {
+                ConsoleError("vargolex: --continue: " + message);
+                EndProgram(2);
+            }
+        };
+    } else {
+        program.RunSetupScreen = [&screen] { RunSetupScreen(screen); };
+    }
     int code = RunProgram(program);
     SetMachine(nullptr);
     return code;

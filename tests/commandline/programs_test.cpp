@@ -141,6 +141,8 @@ TEST_F(ProgramsTest, EveryOptionTakesBothSpellings) {
         {game, "--nosound", "", ""},
         {game, "--data", "data", ""},
         {game, "--savedir", "saves", ""},
+        {game, "--continue", "", ""},
+        {game, "--no-autosave", "", ""},
         {game, "--testcard", "", ""},
         {game, "--inspect", "game.sv1", ""},
         {game, "--compact", "", ""},
@@ -277,6 +279,44 @@ TEST_F(ProgramsTest, MistakesAreOneLineAndExitCodeTwo) {
     // Nothing was done before the mistake was found.
     EXPECT_FALSE(std::filesystem::exists(dir_ / "saves"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+}
+
+// --continue with no autosave, or a damaged one, says so in one line and
+// ends with exit code 2 before any window opens; a good one goes on to open
+// the window (none here: code 1).
+TEST_F(ProgramsTest, ContinueNeedsAnAutosaveAndSaysSoBeforeTheWindow) {
+    struct Case {
+        const char* Name;
+        std::vector<unsigned char> Autosave; // empty: none
+        int Code;
+        std::string Says;
+    };
+    std::vector<unsigned char> good;
+    ASSERT_EQ(Start({GameBinary, "--simulate", "1", "--turns", "1", "--save", "g.sv1"}).Code, 0);
+    good = ReadBytes(dir_ / "g.sv1");
+    const std::vector<Case> cases = {
+        {"none", {}, 2, "vargolex: --continue: no autosaved game in saves"},
+        {"damaged", std::vector<unsigned char>(100, 1), 2,
+         "vargolex: --continue: Not a saved game"},
+        {"good", good, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(dir_ / "saves");
+        if (!c.Autosave.empty()) {
+            std::filesystem::create_directories(dir_ / "saves");
+            WriteBytes(dir_ / "saves" / "VARGOLEX.AUT", c.Autosave);
+        }
+        ProgramRun r = Start({GameBinary, "--nosound", "--savedir", "saves", "--continue"});
+        EXPECT_EQ(r.Code, c.Code) << r.Err;
+        if (c.Code == 2) {
+            EXPECT_EQ(r.Out, "");
+            EXPECT_EQ(r.Err.rfind(c.Says, 0), 0u) << r.Err;
+            EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+        } else {
+            EXPECT_NE(r.Out.find("You must have a VGA to run this program"), std::string::npos);
+        }
+    }
 }
 
 // With no display SDL would fall back to a driver that shows nothing and

@@ -1,13 +1,15 @@
 // Screens driven by scripted input on the headless machine: a clean game,
 // the 640x480 mode on a fresh machine, the screen state reset, the options
-// menu on the game keys, and a turn screen whose exit throws instead of
-// ending the test program.
+// menu on the game keys, a turn screen whose exit throws instead of ending
+// the test program, and a save folder of the test's own (a human turn on the
+// game's screen writes its autosave there, never into the user's folder).
 #pragma once
 
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/mouse.h"
 #include "rules/core/state.h"
+#include "rules/files/files.h"
 #include "rules/game/turncycle.h"
 #include "screens/setup/options.h"
 #include "screens/toolkit/buttons.h"
@@ -40,8 +42,10 @@ class ScreenTest : public GameTest {
         MouseRangeY(479, 0);
         SetTurnCycleScreen(&exitScreen);
         InstallGameKeys();
+        SetSaveDirectoryOption(saveFolder.Path());
     }
     void TearDown() override {
+        SetSaveDirectoryOption({});
         ResetScreenState();
         SetTurnCycleScreen(nullptr);
         SetMachine(nullptr);
@@ -70,6 +74,7 @@ class ScreenTest : public GameTest {
         }
     }
 
+    ScratchDir saveFolder;
     HeadlessMachine machine;
     ExitThrowingScreen exitScreen;
 };

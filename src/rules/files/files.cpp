@@ -290,7 +290,11 @@ std::optional<fs::path> FindDataFile(std::string_view name) {
 }
 
 void SetSaveDirectoryOption(const fs::path& dir) {
-    SaveOption() = dir;
+    if (dir.empty()) {
+        SaveOption().reset();
+    } else {
+        SaveOption() = dir;
+    }
 }
 
 namespace {
@@ -334,4 +338,8 @@ fs::path ScreenshotFolder() {
 
 fs::path SaveSlotPath(int slot) {
     return SaveDirectory() / ("VARGOLEX.SV" + IntToText(slot));
+}
+
+fs::path AutosavePath() {
+    return SaveDirectory() / "VARGOLEX.AUT";
 }

@@ -42,7 +42,8 @@ std::vector<std::filesystem::path> DataDirectories();
 std::optional<std::filesystem::path> FindDataFile(std::string_view name);
 
 // Saved games live in --savedir DIR, else $XDG_DATA_HOME/vargolex, else
-// ~/.local/share/vargolex. The folder is created on first use.
+// ~/.local/share/vargolex. The folder is created on first use. An empty path
+// takes the option back.
 void SetSaveDirectoryOption(const std::filesystem::path& dir);
 std::filesystem::path SaveDirectory();
 // F12's screenshots go to $XDG_PICTURES_DIR/vargolex, where the desktop keeps
@@ -53,3 +54,6 @@ std::filesystem::path ScreenshotFolderFor(const char* picturesDir,
 std::filesystem::path ScreenshotFolder();
 // The file of slot 1..9: VARGOLEX.SV1 .. VARGOLEX.SV9 in the save folder.
 std::filesystem::path SaveSlotPath(int slot);
+// The autosave beside the slots, VARGOLEX.AUT: a name the game never gave a
+// slot, so an autosave never replaces a game the player saved.
+std::filesystem::path AutosavePath();

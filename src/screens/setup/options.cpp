@@ -12,6 +12,8 @@
 #include "screens/toolkit/input.h"
 #include "screens/toolkit/screenstate.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,32 +87,35 @@ void PlayersMenu() {
     }
 }
 
-// The slot prompt of the save and load commands; 0 when aborted.
-int AskSlot(std::string_view action) {
+// The slot prompt of the save and load commands: the key, "0" when aborted.
+// The load prompt also takes the autosave's key when there is one.
+std::uint8_t AskSlot(std::string_view action, bool autosave = false) {
     DrawPanel();
     PanelText(5, 5, 14, "Press 1-9 for " + std::string(action));
     PanelText(5, 15, 14, "slot, or 0 to");
     PanelText(5, 25, 14, "abort.");
-    return ReadOneOf("0123456789") - '0';
+    return ReadOneOf(autosave ? std::string_view("0123456789A") : std::string_view("0123456789"));
 }
 
 void LoadCommand() {
-    const int slot = AskSlot("load");
-    if (slot == 0) {
+    const std::uint8_t key = AskSlot("load", OfferAutosave());
+    if (key == '0') {
         return;
     }
     DrawPanel();
     PanelText(15, 25, 14, "Loading..");
     std::string message;
+    const std::filesystem::path file =
+        key == AutosaveKey ? AutosavePath() : SaveSlotPath(key - '0');
     // A missing slot simply leaves the game as it is.
-    if (LoadGame(SaveSlotPath(slot), message) == LoadResult::Refused) {
+    if (LoadGame(file, message) == LoadResult::Refused) {
         ConsoleLine(message);
         ShowFailure("Cannot load:", "not a valid", "saved game.");
     }
 }
 
 void SaveCommand() {
-    const int slot = AskSlot("save");
+    const int slot = AskSlot("save") - '0';
     if (slot == 0) {
         return;
     }
@@ -186,4 +191,22 @@ void GameKey(std::uint8_t code) {
 
 void InstallGameKeys() {
     SetGameKeyHandler(GameKey);
+}
+
+bool OfferAutosave() {
+    const std::filesystem::path file = AutosavePath();
+    if (!FileExists(file)) {
+        return false;
+    }
+    std::string note = "A: the autosave";
+    // Whose turn it holds, when it reads; a damaged one is refused on loading.
+    auto saved = std::make_unique<GameState>();
+    std::string problem;
+    const auto bytes = ReadWholeFile(file, SavedGameSize);
+    if (bytes && DecodeGame(*bytes, *saved, problem)) {
+        note += ", turn " + IntToText(saved->TurnNumber) + ", Player#" +
+                IntToText(saved->CurrentPlayer);
+    }
+    ShowNote(note);
+    return true;
 }

@@ -16,3 +16,10 @@
 void GameKey(std::uint8_t code);
 // Makes GameKey the handler of the game keys (see SetGameKeyHandler).
 void InstallGameKeys();
+
+// The load prompts take this key for the autosave, beside slots 1 to 9.
+constexpr std::uint8_t AutosaveKey = 'A';
+// When there is an autosave, says in a note (the port's, over the picture)
+// that the key loads it and whose turn it holds; false when there is none
+// and the key is no choice.
+bool OfferAutosave();

@@ -212,16 +212,20 @@ void LoadDialog() {
     DialogText("Load-Game:", "Enter a number from 1 to 9,", "to select game, or 0 to abort.", 15,
                180);
     FlushKeyboard();
+    // The autosave is the port's: offered in a note, beside the game's words.
+    const bool autosave = OfferAutosave();
     std::uint8_t c = 0;
     do {
         c = ReadMenuKey();
-    } while (c < '0' || c > '9');
+    } while ((c < '0' || c > '9') && !(autosave && c == AutosaveKey));
     if (c != '0') {
         DialogText("", "Loading..", "", 11, 180);
         std::string message;
+        const std::filesystem::path file =
+            c == AutosaveKey ? AutosavePath() : SaveSlotPath(c - '0');
         // A missing slot starts a new game, as "0" does; a damaged file is
         // refused and said so first.
-        if (LoadGame(SaveSlotPath(c - '0'), message) == LoadResult::Refused) {
+        if (LoadGame(file, message) == LoadResult::Refused) {
             ConsoleLine(message);
             // At most 28 characters a line: a longer one runs into the box's rails.
             DialogText("Not a valid saved game:", "a new game starts.", "Press any key.", 12, 180);
@@ -391,6 +395,16 @@ SetupChoice RunSetupMenu() {
 void RunSetupScreen() {
     GameScreen screen;
     RunSetupScreen(screen);
+}
+
+bool RunAutosavedGame(GameScreen& screen, std::string& message) {
+    if (LoadGame(AutosavePath(), message) != LoadResult::Loaded) {
+        return false;
+    }
+    InstallGameKeys();
+    SetCloseAsEscape(true);
+    PlayScreenGame(screen);
+    return true;
 }
 
 void RunSetupScreen(GameScreen& screen) {

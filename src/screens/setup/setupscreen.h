@@ -16,6 +16,10 @@ void RunSetupScreen();
 // The same with the screen the game runs on.
 class GameScreen;
 void RunSetupScreen(GameScreen& screen);
+// The autosaved game at the start of its human turn, without the setup page
+// (--continue); runs it as RunSetupScreen does. Returns false at once, with
+// the reason in `message`, when there is no autosave or it is refused.
+bool RunAutosavedGame(GameScreen& screen, std::string& message);
 
 enum class SetupChoice { Quit, StartGame };
 // The page's loop without the game: returns when the user quits or starts a

@@ -144,7 +144,7 @@ int StartUp(const ProgramOptions& options) {
             return 1;
         }
     }
-    if (int code = RunTitleSequence(); code != 0) {
+    if (int code = options.SkipTitle ? 0 : RunTitleSequence(); code != 0) {
         return code;
     }
 

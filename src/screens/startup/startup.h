@@ -18,6 +18,8 @@ struct ProgramOptions {
     std::function<bool(std::string& error)> OpenMachine;
     // The setup screen; returns when the user quits it.
     std::function<void()> RunSetupScreen;
+    // Straight into a game (--continue): no title sequence.
+    bool SkipTitle = false;
 };
 
 // The whole program: "Loading...", StartUp, the setup screen, the exit

@@ -4,8 +4,11 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "rules/core/console.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
+#include "rules/files/files.h"
+#include "rules/files/savegame.h"
 #include "rules/ships/construction.h"
 #include "rules/ships/fleet.h"
 #include "screens/gameover/gameover.h"
@@ -55,7 +58,25 @@ void GameScreen::ShowTurnStatus() {
 }
 
 void GameScreen::PlayHumanTurn() {
+    if (autosave_) {
+        Autosave();
+    }
     RunHumanTurn();
+}
+
+bool GameScreen::Autosave() {
+    std::string error;
+    if (SaveGame(AutosavePath(), error)) {
+        autosaveFailing_ = false;
+        return true;
+    }
+    // Every turn would say it again: once is enough until it works.
+    if (!autosaveFailing_) {
+        ConsoleLine("vargolex: autosave failed: " + error);
+        ShowNote("Autosave failed: see the console");
+    }
+    autosaveFailing_ = true;
+    return false;
 }
 
 void GameScreen::WaitCombatComplete() {

@@ -16,11 +16,25 @@ class GameScreen : public TurnCycleScreen {
   public:
     void BeginGame(bool noHumanLeft) override;
     void ShowTurnStatus() override;
+    // Writes the autosave (unless it is switched off), then the human turn.
     void PlayHumanTurn() override;
     void WaitCombatComplete() override;
     void ShowWinner(const std::string& winText, std::int16_t winColour) override;
     // Leaves graphics, prints the banner and ends the program.
     void QuitProgram() override;
+
+    // The records as a human turn starts, written to AutosavePath() so that
+    // a crash loses at most the turn in hand. On unless switched off
+    // (--no-autosave).
+    void SetAutosave(bool on) { autosave_ = on; }
+    // Writes the autosave now. A failure changes nothing and never stops the
+    // game; it is said once, on the console and in a note, until a write
+    // works again. False when the write failed.
+    bool Autosave();
+
+  private:
+    bool autosave_ = true;
+    bool autosaveFailing_ = false;
 };
 
 // Installs the screen and a ScreenBattleView and runs the game; does not

@@ -99,6 +99,28 @@ TEST_F(OptionsTest, LoadingAMissingSlotChangesNothing) {
     EXPECT_EQ(Game.CurrentPlayer, 3);
 }
 
+TEST_F(OptionsTest, LoadPromptTakesTheAutosaveWithA) {
+    Options("la0");
+    EXPECT_FALSE(Game.JustLoaded) << "no autosave: A is no choice, 0 aborts";
+    EXPECT_TRUE(machine.Notes().empty());
+
+    ASSERT_TRUE(SavedTo(AutosavePath()));
+    Game.Players[1].Money = 99;
+    Game.CurrentPlayer = 1;
+    DrawPattern();
+    const auto before = Frame();
+    Options("la");
+    EXPECT_TRUE(Game.JustLoaded);
+    EXPECT_EQ(Game.Players[1].Money, 1234);
+    EXPECT_EQ(Game.CurrentPlayer, 3);
+    EXPECT_EQ(Frame(), before);
+    EXPECT_EQ(machine.Notes(), std::vector<std::string>{"A: the autosave, turn 12, Player#3"});
+    // The slots stay as they were: none.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saves.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST_F(OptionsTest, DamagedSlotIsRefusedInThePanel) {
     WriteBytes(SaveSlotPath(2), std::vector<unsigned char>(100, 7));
     ConsoleCapture console;

@@ -226,6 +226,30 @@ TEST_F(SetupScreenTest, LoadDialogWithARealSlotResumesIt) {
     EXPECT_EQ(Game.Players[2].Money, 4242);
 }
 
+// The autosave is the port's: A takes it, a note offers it, the game's
+// words stay; without one, A is no choice and the prompt waits on.
+TEST_F(SetupScreenTest, LoadDialogTakesTheAutosaveWithA) {
+    machine.Key('l').Keys("a0");
+    EXPECT_EQ(RunSetupMenu(), SetupChoice::StartGame);
+    EXPECT_FALSE(Game.JustLoaded) << "0 ended the prompt";
+    EXPECT_TRUE(machine.Notes().empty());
+
+    Game.CurrentPlayer = 3;
+    Game.TurnNumber = 12;
+    Game.Settings.NumPlayers = 3;
+    Game.Players[2].Money = 4242;
+    ASSERT_TRUE(SavedTo(AutosavePath()));
+    Game = GameState{};
+    ApplyDefaults();
+    machine.Key('l').Key('a');
+    EXPECT_EQ(RunSetupMenu(), SetupChoice::StartGame);
+    EXPECT_TRUE(Game.JustLoaded);
+    EXPECT_EQ(Game.CurrentPlayer, 3);
+    EXPECT_EQ(Game.TurnNumber, 12);
+    EXPECT_EQ(Game.Players[2].Money, 4242);
+    EXPECT_EQ(machine.Notes(), std::vector<std::string>{"A: the autosave, turn 12, Player#3"});
+}
+
 TEST_F(SetupScreenTest, LoadDialogRefusesADamagedFileAndSaysSo) {
     WriteBytes(SaveSlotPath(6), std::vector<unsigned char>(1000, 1));
     ConsoleCapture console;

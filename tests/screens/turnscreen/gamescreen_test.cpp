@@ -1,7 +1,11 @@
 // The turn cycle's screen on the headless machine: the command panel of a
 // game without humans, the status box, the "Combat Complete" wait, the
-// "WORKING" label, a human turn drawn over what the resolution left, and a
-// whole computer-only game from the setup page to the program's end.
+// "WORKING" label, a human turn drawn over what the resolution left, a
+// whole computer-only game from the setup page to the program's end, and the
+// autosave each human turn starts with and the continued game it gives.
+#include "rules/core/console.h"
+#include "rules/files/files.h"
+#include "rules/files/savegame.h"
 #include "rules/galaxy/generation.h"
 #include "rules/game/victory.h"
 #include "rules/ships/fleet.h"
@@ -12,7 +16,13 @@
 #include "screens/turnscreen/humanturn.h"
 #include "screens/turnscreen/turnscreen_fixture.h"
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -145,6 +155,198 @@ TEST_F(GameScreenTest, WholeComputerGameFromTheSetupPageToTheEnd) {
     EXPECT_GT(CountColour(320 - width / 2, 180, 320 + width / 2, 195,
                           text.empty() ? NoWinnerColour : colour),
               0);
+}
+
+// ---- the autosave ----
+
+namespace fs = std::filesystem;
+
+// The program's screen, with the records kept as each human turn starts and
+// the autosave as it stands once the turn is over.
+class AutosaveWatch : public GameScreen {
+  public:
+    void PlayHumanTurn() override {
+        AtStart.push_back(EncodeGame(Game));
+        GameScreen::PlayHumanTurn();
+        Written.push_back(fs::is_regular_file(AutosavePath()) ? ReadBytes(AutosavePath())
+                                                              : std::vector<unsigned char>{});
+    }
+    std::vector<std::vector<std::uint8_t>> AtStart;
+    std::vector<std::vector<unsigned char>> Written;
+};
+
+class AutosaveTest : public TurnScreenTest {
+  protected:
+    // Hot seat: player 2 then player 1, each naming the corporation at its
+    // first turn (which changes the records) and ending it with "EndTurn".
+    void PlayTwoHumanTurns(GameScreen& screen) {
+        Game.Players[2].IsComputer = false;
+        Game.Players[1].CorpName = "";
+        Game.Players[2].CorpName = "";
+        machine.Keys("Second\rD").Keys("First\rD");
+        ScopedTurnCycleScreen installed(&screen);
+        PlayOptions play;
+        play.TurnLimit = 2;
+        PlayGame(play);
+        EXPECT_EQ(machine.ScriptLeft(), 0u);
+    }
+    // The nine slots, each holding bytes of its own.
+    static void FillSlots() {
+        for (int slot = 1; slot <= 9; ++slot) {
+            WriteBytes(SaveSlotPath(slot),
+                       std::vector<unsigned char>(100, static_cast<unsigned char>(slot)));
+        }
+    }
+    static void ExpectSlotsUntouched() {
+        for (int slot = 1; slot <= 9; ++slot) {
+            EXPECT_EQ(ReadBytes(SaveSlotPath(slot)),
+                      std::vector<unsigned char>(100, static_cast<unsigned char>(slot)))
+                << "slot " << slot;
+        }
+    }
+    // The names in the save folder.
+    std::vector<std::string> SaveFolderNames() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(saveFolder.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(AutosaveTest, EachHumanTurnStartsByWritingTheRecordsAsTheyStandThen) {
+    FillSlots();
+    AutosaveWatch screen;
+    PlayTwoHumanTurns(screen);
+    ASSERT_EQ(screen.Written.size(), 2u);
+    for (std::size_t turn = 0; turn < 2; ++turn) {
+        const std::vector<std::uint8_t>& start = screen.AtStart[turn];
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(screen.Written[turn].begin(), screen.Written[turn].end()),
+            start)
+            << "turn " << turn;
+    }
+    // The first turn's file is player 2's start, before the name was given.
+    GameState first;
+    std::string error;
+    ASSERT_TRUE(DecodeGame(screen.Written[0], first, error)) << error;
+    EXPECT_EQ(first.CurrentPlayer, 2);
+    EXPECT_EQ(first.Players[2].CorpName, "");
+    EXPECT_EQ(Game.Players[2].CorpName, "Second");
+    // Beside the slots, which keep their bytes; nothing else is left.
+    ExpectSlotsUntouched();
+    std::vector<std::string> expected = {"VARGOLEX.AUT"};
+    for (int slot = 1; slot <= 9; ++slot) {
+        expected.push_back("VARGOLEX.SV" + std::to_string(slot));
+    }
+    EXPECT_EQ(SaveFolderNames(), expected);
+}
+
+TEST_F(AutosaveTest, SwitchedOffNothingIsWritten) {
+    AutosaveWatch screen;
+    screen.SetAutosave(false);
+    PlayTwoHumanTurns(screen);
+    EXPECT_TRUE(fs::is_empty(saveFolder.Path()));
+}
+
+// A write that fails leaves what stood under the name as it was, is said
+// once for the whole outage, and the game plays on; once writes work again,
+// the next turn's autosave is written.
+TEST_F(AutosaveTest, AFailedWriteChangesNothingIsSaidOnceAndTheGameGoesOn) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Break;
+        std::function<void()> Mend;
+        std::function<void()> ExpectKept;
+    };
+    const std::vector<unsigned char> old(SavedGameSize, 0x5A);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::vector<Case> cases = {
+        {"a full disk (no file may grow past 4 KB)",
+         [&] {
+             WriteBytes(AutosavePath(), old);
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = limit;
+             small.rlim_cur = 4096;
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &limit);
+             std::signal(SIGXFSZ, SIG_DFL);
+         },
+         [&] { EXPECT_EQ(ReadBytes(AutosavePath()), old); }},
+        {"a folder in the autosave's place",
+         [&] { fs::create_directories(AutosavePath() / "keep"); },
+         [&] { fs::remove_all(AutosavePath()); },
+         [&] { EXPECT_TRUE(fs::exists(AutosavePath() / "keep")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GenerateUniverse();
+        Game.CurrentPlayer = 1;
+        FillSlots();
+        const std::size_t notesBefore = machine.Notes().size();
+        ConsoleCapture console;
+        AutosaveWatch screen;
+        c.Break();
+        PlayTwoHumanTurns(screen);
+        c.ExpectKept();
+        c.Mend();
+        ExpectSlotsUntouched();
+        ASSERT_EQ(console.Lines().size(), 1u);
+        EXPECT_EQ(console.Lines()[0].rfind("vargolex: autosave failed: ", 0), 0u)
+            << console.Lines()[0];
+        EXPECT_EQ(std::vector<std::string>(machine.Notes().begin() +
+                                               static_cast<std::ptrdiff_t>(notesBefore),
+                                           machine.Notes().end()),
+                  std::vector<std::string>{"Autosave failed: see the console"});
+        EXPECT_EQ(Game.Players[1].CorpName, "First") << "both turns were played";
+
+        machine.Key('D');
+        ScopedTurnCycleScreen installed(&screen);
+        PlayOptions play;
+        play.TurnLimit = 1;
+        PlayGame(play);
+        EXPECT_EQ(ReadBytes(AutosavePath()).size(), SavedGameSize);
+        EXPECT_EQ(console.Lines().size(), 1u);
+        fs::remove(AutosavePath());
+    }
+}
+
+// --continue: the autosave loads and its human player takes the turn it was
+// written at, with those records; nothing changes when there is none.
+TEST_F(AutosaveTest, ContinuingResumesTheAutosavedTurn) {
+    class FirstTurnScreen : public GameScreen {
+      public:
+        void PlayHumanTurn() override {
+            AtStart = EncodeGame(Game);
+            throw ProgramExited();
+        }
+        void QuitProgram() override { throw ProgramExited(); }
+        std::vector<std::uint8_t> AtStart;
+    } screen;
+
+    std::string message;
+    Game.Players[1].Money = 777;
+    EXPECT_FALSE(RunAutosavedGame(screen, message));
+    EXPECT_NE(message.find("VARGOLEX.AUT"), std::string::npos) << message;
+    EXPECT_EQ(Game.Players[1].Money, 777);
+    EXPECT_TRUE(screen.AtStart.empty());
+
+    Game.CurrentPlayer = 1;
+    Game.TurnNumber = 6;
+    ASSERT_TRUE(screen.Autosave());
+    const std::vector<std::uint8_t> autosaved = EncodeGame(Game);
+    // What the killed turn did, and a fresh game under it, are both gone.
+    GenerateUniverse();
+    Game.CurrentPlayer = 2;
+    EXPECT_THROW(RunAutosavedGame(screen, message), ProgramExited);
+    EXPECT_EQ(screen.AtStart, autosaved);
+    EXPECT_EQ(Game.CurrentPlayer, 1);
+    EXPECT_EQ(Game.TurnNumber, 6);
+    EXPECT_EQ(Game.Players[1].Money, 777);
 }
 
 } // namespace

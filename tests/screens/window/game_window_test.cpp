@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -292,6 +293,96 @@ TEST_F(GameWindowTest, AHumanTurnBuysAShipSendsItOffAndTheNextTurnComesBack) {
     EXPECT_EQ(game.WaitForExit(20s), 0);
     const std::string console = Console();
     EXPECT_NE(console.find("Vargolex Operating System Loaded."), std::string::npos) << console;
+}
+
+// A game killed with SIGKILL in the middle of a human turn comes back with
+// --continue at the start of that turn: straight to the turn screen, no
+// title, no setup page, with the records the autosave held; what the killed
+// turn did (a ship bought) is gone.
+TEST_F(GameWindowTest, AGameKilledDuringAHumanTurnContinuesAtTheStartOfThatTurn) {
+    ExpectedSetupPage(); // the palette of the screenshots
+    ChildProcess game;
+    StartGameToTheSetupPage(game);
+    ASSERT_FALSE(HasFatalFailure());
+    StartTheFirstHumanTurn();
+    ASSERT_FALSE(HasFatalFailure());
+    PngPicture shot;
+    ASSERT_TRUE(Click(600, 405)); // "EndTurn": the name is given, the next turn needs none
+
+    // The next human turn; a click beside the map goes on after a fight.
+    bool back = false;
+    for (int i = 0; i < 60 && !back; ++i) {
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Screenshot(shot));
+        back = IsTurnScreen(shot) && IsDesigner(shot);
+        if (!back) {
+            ASSERT_TRUE(Click(500, 100));
+        }
+    }
+    ASSERT_TRUE(back) << "the next human turn";
+    const fs::path autosave = dir_ / "saves" / "VARGOLEX.AUT";
+    const std::vector<unsigned char> atStart = ReadBytes(autosave);
+    GameState start;
+    std::string error;
+    ASSERT_TRUE(DecodeGame(atStart, start, error)) << error;
+    EXPECT_EQ(start.CurrentPlayer, 1);
+    EXPECT_EQ(start.Players[1].CorpName, "Kestrel");
+
+    // A laser ship bought ("Laser", "Buy It", Y), then the game is killed.
+    ASSERT_TRUE(Click(405, 326));
+    ASSERT_TRUE(Click(470, 382));
+    ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "y", "sleep", "0.5"}));
+    game.Signal(SIGKILL);
+    game.WaitForExit(20s);
+    EXPECT_EQ(ReadBytes(autosave), atStart) << "the turn in hand never touched it";
+    struct stat before {};
+    ASSERT_EQ(stat(autosave.c_str(), &before), 0);
+
+    ChildProcess again;
+    ASSERT_TRUE(again.Start(
+        {VARGOLEX_BINARY, "--continue", "--scale", "1", "--savedir", (dir_ / "saves").string()},
+        {.Folder = dir_.Path(), .Stdout = dir_ / "stdout2.txt", .Stderr = dir_ / "stderr2.txt"}));
+    window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window_}));
+    // The continued turn starts by writing its autosave anew: the same records.
+    bool rewritten = false;
+    for (int i = 0; i < 100 && !rewritten; ++i) {
+        std::this_thread::sleep_for(50ms);
+        struct stat now {};
+        rewritten = stat(autosave.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+    }
+    ASSERT_TRUE(rewritten) << "no autosave at the continued turn's start";
+    EXPECT_EQ(ReadBytes(autosave), atStart);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Screenshot(shot));
+    EXPECT_TRUE(IsTurnScreen(shot) && IsDesigner(shot)) << "the turn screen at its start";
+
+    // Saved through F1 now, the game is that turn's, without the bought ship.
+    ASSERT_TRUE(Xdotool({"key", "--delay", "150", "F1", "s", "1"}));
+    const fs::path slot = dir_ / "saves" / "VARGOLEX.SV1";
+    for (int i = 0; i < 40 && !fs::exists(slot); ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(fs::exists(slot));
+    std::this_thread::sleep_for(300ms);
+    GameState saved;
+    ASSERT_TRUE(DecodeGame(ReadBytes(slot), saved, error)) << error;
+    EXPECT_EQ(saved.CurrentPlayer, 1);
+    EXPECT_EQ(saved.TurnNumber, start.TurnNumber);
+    EXPECT_EQ(saved.Players[1].Money, start.Players[1].Money);
+    int ships = 0;
+    int shipsAtStart = 0;
+    for (int i = 1; i <= MaxShips; ++i) {
+        ships += saved.Players[1].Ships[i].InUse ? 1 : 0;
+        shipsAtStart += start.Players[1].Ships[i].InUse ? 1 : 0;
+    }
+    EXPECT_EQ(ships, shipsAtStart);
+
+    ASSERT_TRUE(Xdotool({"key", "Escape", "sleep", "0.5", "key", "y"}));
+    EXPECT_EQ(again.WaitForExit(20s), 0);
+    const std::vector<unsigned char> out = ReadBytes(dir_ / "stdout2.txt");
+    EXPECT_EQ(std::string(out.begin(), out.end()).find("autosave failed"), std::string::npos);
 }
 
 // SIGTERM ends the game through its exit path, as its Quit does: text mode,
