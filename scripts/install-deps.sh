@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs: "play" (the default) for the
-# game alone, "test" adds what the tests, benchmarks and fuzzers need.
+# game alone, "test" adds what the tests, benchmarks and fuzzers need,
+# "package" what the Debian package needs, "lint" lintian alone.
 set -euo pipefail
 
 what=${1:-play}
@@ -12,16 +13,24 @@ packages=(
 )
 case "$what" in
 play) ;;
+package)
+  # dpkg-shlibdeps reads the package's dependencies off the programs.
+  packages+=(dpkg-dev)
+  ;;
+lint)
+  packages=(lintian)
+  ;;
 test)
   packages+=(
     ccache
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool
+    dpkg-dev
   )
   ;;
 *)
-  echo "usage: $0 [play|test]" >&2
+  echo "usage: $0 [play|test|package|lint]" >&2
   exit 2
   ;;
 esac
