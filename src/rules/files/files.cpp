@@ -127,8 +127,12 @@ bool FileExists(const fs::path& name) {
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name, std::size_t limit,
-                                                       std::string* problem) {
+namespace {
+
+// Reads a regular file from its start: the whole of it when it holds at most
+// `limit` bytes; a longer one is refused, or with `cut` read to `limit` only.
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const fs::path& name, std::size_t limit,
+                                                         bool cut, std::string* problem) {
     auto refuse = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
         if (problem != nullptr) {
             *problem = std::move(why);
@@ -152,19 +156,24 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name, std
     if (!S_ISREG(info.st_mode)) {
         return refuse("it is not a regular file");
     }
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-        return refuse("the file holds " + std::to_string(info.st_size) + " bytes, more than " +
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > limit && !cut) {
+        return refuse("the file holds " + std::to_string(size) + " bytes, more than " +
                       std::to_string(limit));
     }
     // One byte past the limit tells a file that grew since fstat.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
+    std::vector<std::uint8_t> bytes(
+        static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)) + (cut ? 0 : 1));
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
+            if (cut && done == limit) {
+                break;
+            }
             if (bytes.size() > limit) {
                 return refuse("the file holds more than " + std::to_string(limit) + " bytes");
             }
-            bytes.resize(std::min(limit + 1, bytes.size() * 2));
+            bytes.resize(std::min(limit + (cut ? 0 : 1), bytes.size() * 2 + 1));
         }
         ssize_t n = Retry([&] { return ::read(fd, bytes.data() + done, bytes.size() - done); });
         if (n < 0) {
@@ -177,6 +186,18 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name, std
     }
     bytes.resize(done);
     return bytes;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const fs::path& name, std::size_t limit,
+                                                       std::string* problem) {
+    return ReadRegularFile(name, limit, false, problem);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileStart(const fs::path& name, std::size_t count,
+                                                       std::string* problem) {
+    return ReadRegularFile(name, count, true, problem);
 }
 
 bool ReplaceFile(const fs::path& name, std::span<const std::uint8_t> bytes, std::string& error) {

@@ -23,6 +23,10 @@ std::filesystem::path ResolveName(const std::filesystem::path& name);
 // FIFO, a device) or is larger. `problem`, when given, then says why.
 std::optional<std::vector<std::uint8_t>>
 ReadWholeFile(const std::filesystem::path& name, std::size_t limit, std::string* problem = nullptr);
+// Reads the first `count` bytes of a regular file, or all of a shorter one:
+// for a layout whose own header says how much of the file it reads.
+std::optional<std::vector<std::uint8_t>>
+ReadFileStart(const std::filesystem::path& name, std::size_t count, std::string* problem = nullptr);
 // Writes a whole file so that a crash never leaves half of it: a temporary file
 // beside it is written, synced and renamed over the old one. On failure the old
 // file is untouched and error says why. Temporary files of this name that an

@@ -5,6 +5,7 @@
 #include "rules/ships/stats.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -12,14 +13,20 @@ bool IsPlayer(int p) {
     return p >= 1 && p <= MaxPlayers;
 }
 
+// The square of the distance, wide: a loaded game may hold points anywhere in
+// int16, and two such points are further apart than an int can square.
+std::int64_t SquaredDistance(int x1, int y1, int x2, int y2) {
+    const std::int64_t dx = std::int64_t{x1} - x2;
+    const std::int64_t dy = std::int64_t{y1} - y2;
+    return dx * dx + dy * dy;
+}
+
 // ScanRange(k) >= ScanDistance(k, point) without the root: a rounded root of
 // at most r means a square of at most r^2 + r. The maps ask this for every
 // ship and torpedo against every scanner, so it has to be cheap.
 bool Scans(const ShipRecord& k, int x, int y) {
-    const int r = ScanRange(k);
-    const int dx = k.LocX - x;
-    const int dy = k.LocY - y;
-    return dx * dx + dy * dy <= r * r + r;
+    const std::int64_t r = ScanRange(k);
+    return SquaredDistance(k.LocX, k.LocY, x, y) <= r * r + r;
 }
 
 // Some live ship of the viewer has the point within its scan range.
@@ -38,13 +45,11 @@ bool InScanRange(int viewer, int x, int y) {
 } // namespace
 
 int ScanDistance(int x1, int y1, int x2, int y2) {
-    const int dx = x1 - x2;
-    const int dy = y1 - y2;
-    const int square = dx * dx + dy * dy;
+    const std::int64_t square = SquaredDistance(x1, y1, x2, y2);
     // The root of an integer is never exactly k + 1/2, so it rounds up just
     // when square > k^2 + k (k the whole part, exact in double at this size).
-    const int k = static_cast<int>(std::sqrt(static_cast<double>(square)));
-    return square > k * k + k ? k + 1 : k;
+    const std::int64_t k = static_cast<std::int64_t>(std::sqrt(static_cast<double>(square)));
+    return static_cast<int>(square > k * k + k ? k + 1 : k);
 }
 
 bool ShipVisible(int viewer, int owner, int slot) {

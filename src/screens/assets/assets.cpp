@@ -29,24 +29,65 @@ std::string Num(std::size_t n) {
 constexpr std::size_t MaxImageFileSize = std::size_t{ImageCount} * (2 + 32767);
 constexpr std::size_t MaxPaletteFileSize = std::size_t{1} << 20;
 constexpr std::size_t MaxTitleFileSize = 768 + 320 * 200;
-constexpr std::size_t MaxLogoFileSize = 8 + std::size_t{32767} * 32767;
+// The logo's header says how many bytes of the file are its picture; the
+// rest is never read, however large the file.
+constexpr std::size_t LogoHeaderSize = 8;
 
-// Reads a data file whole. nullopt when it is not in any data folder. The
-// name in a fault is the file's own, as it stands in its folder.
-std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view name, std::size_t limit,
-                                                      bool& missing, std::string& error,
-                                                      std::string& shown) {
-    missing = false;
+// The data file of this name, or nullopt (missing, with the message) when it
+// is in no data folder. shown is its name as it stands in its folder.
+std::optional<std::filesystem::path> LocateDataFile(std::string_view name, bool& missing,
+                                                    std::string& error, std::string& shown) {
     std::optional<std::filesystem::path> path = FindDataFile(name);
-    if (!path) {
-        missing = true;
+    missing = !path;
+    if (missing) {
         error = std::string("Error finding file \"") + std::string(name) + "\".";
         return std::nullopt;
     }
     shown = path->filename().string();
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(*path, limit);
+    return path;
+}
+
+std::string CannotRead(const std::string& shown, const std::string& problem) {
+    return shown + ": the file cannot be read (" + problem + ").";
+}
+
+// Reads a data file whole. nullopt when it is not in any data folder or
+// cannot be read; the name in a fault is the file's own.
+std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view name, std::size_t limit,
+                                                      bool& missing, std::string& error,
+                                                      std::string& shown) {
+    std::optional<std::filesystem::path> path = LocateDataFile(name, missing, error, shown);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::string problem;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(*path, limit, &problem);
     if (!bytes) {
-        error = shown + ": the file cannot be read.";
+        error = CannotRead(shown, problem);
+    }
+    return bytes;
+}
+
+// The logo file up to the end of the picture its header gives: the header
+// alone when it gives no picture (ParseLogo says what is wrong with it).
+std::optional<std::vector<std::uint8_t>> ReadLogoBytes(std::string_view name, bool& missing,
+                                                       std::string& error, std::string& shown) {
+    std::optional<std::filesystem::path> path = LocateDataFile(name, missing, error, shown);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::string problem;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFileStart(*path, LogoHeaderSize, &problem);
+    if (bytes && bytes->size() == LogoHeaderSize) {
+        const int w = Int16At(*bytes, 0);
+        const int h = Int16At(*bytes, 2);
+        if (w >= 1 && h >= 1) {
+            const std::size_t picture = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+            bytes = ReadFileStart(*path, LogoHeaderSize + picture, &problem);
+        }
+    }
+    if (!bytes) {
+        error = CannotRead(shown, problem);
     }
     return bytes;
 }
@@ -276,8 +317,7 @@ bool ReadTitleFile(std::string_view name, PaletteRecord& palette, std::vector<st
 
 bool ReadLogoFile(std::string_view name, LogoRecord& logo, bool& missing, std::string& error) {
     std::string shown;
-    std::optional<std::vector<std::uint8_t>> bytes =
-        ReadDataFile(name, MaxLogoFileSize, missing, error, shown);
+    std::optional<std::vector<std::uint8_t>> bytes = ReadLogoBytes(name, missing, error, shown);
     if (!bytes) {
         return false;
     }

@@ -126,6 +126,19 @@ TEST_F(VisibilityTest, ScanDistanceRoundsTheRootHalvesUp) {
     EXPECT_EQ(ScanDistance(0, 0, 3, 3), 4); // 4.24
     EXPECT_EQ(ScanDistance(5, 5, -1, -3), 10);
     EXPECT_EQ(ScanDistance(-60, -60, 60, 60), 170); // 169.7
+    // A loaded game may put things anywhere in int16: the squares still fit.
+    EXPECT_EQ(ScanDistance(-32768, -32768, 32767, 32767), 92680); // 92679.7
+}
+
+TEST_F(VisibilityTest, FarPointsOfALoadedGameAreOutOfRangeNotOverflowing) {
+    PutShip(1, 1, "SSSSSSSSS", -32768, -32768);
+    Target("LL", 32767, 32767);
+    Game.Holes[1] = HoleRecord{.LocX = 32767, .LocY = 32767};
+    Game.Players[2].Ordnance[1] =
+        OrdnanceRecord{.LocX = 32767, .LocY = 32767, .Kind = OrdnanceTorpedo};
+    EXPECT_FALSE(ShipVisible(1, 2, 5));
+    EXPECT_FALSE(HoleVisible(1, 1));
+    EXPECT_FALSE(OrdnanceVisible(1, 2, 1));
 }
 
 TEST_F(VisibilityTest, AHoleSeenOnceStaysDiscoveredForEveryone) {

@@ -161,7 +161,34 @@ TEST_F(StartUpTest, ADataFileThatIsNoFileEndsWithCodeTwoAtOnce) {
         EXPECT_EQ(StartUp({}), 2);
         EXPECT_EQ(CurrentVideoMode(), VideoMode::Text);
         ASSERT_FALSE(lines.Lines().empty());
-        EXPECT_EQ(lines.Lines().back(), std::string(name) + ": the file cannot be read.");
+        EXPECT_EQ(lines.Lines().back(),
+                  std::string(name) + ": the file cannot be read (it is not a regular file).");
+    }
+}
+
+// The logo's header says how much of its file is read: a picture of 2x2 in a
+// file of 4 GB starts the game, a header of no size is refused, and neither
+// reads on past the header's end. (The files are sparse: no disk is used.)
+TEST_F(StartUpTest, ALogoFileIsReadOnlyAsFarAsItsHeaderGives) {
+    const std::pair<std::vector<std::uint8_t>, int> cases[] = {
+        {{2, 0, 2, 0, 1, 0, 1, 0, 9, 9, 9, 9}, 0},
+        {{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 2},
+    };
+    for (const auto& [header, code] : cases) {
+        ScratchDir other;
+        InstallDataFiles(other.Path());
+        SetExecutablePath(other / "vargolex");
+        SetViewerProgramPath(other / "vargolex-read");
+        WriteBytes(other / "LOGO.DAT", header);
+        std::filesystem::resize_file(other / "LOGO.DAT", std::uintmax_t{4} << 30);
+        if (code == 0) {
+            ScriptTitleKeys();
+        }
+        ConsoleCapture lines;
+        EXPECT_EQ(StartUp({}), code);
+        if (code != 0) {
+            EXPECT_EQ(lines.Lines().back(), "LOGO.DAT: it gives an impossible size of 0x0.");
+        }
     }
 }
 
