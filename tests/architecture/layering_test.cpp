@@ -3,7 +3,7 @@
 // and the rules use nothing of ours but themselves, and only the SDL backend
 // includes SDL. Inside the screens a folder uses only those below it. The
 // option table of commandline/ uses nothing of ours; the tools, the SDL
-// backend and main.cpp use it.
+// backend, the viewer and main.cpp use it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +86,12 @@ bool Allowed(const std::string& file, const std::string& target) {
     if (StartsWith(file, "tools/")) {
         return StartsWith(target, "rules/") || StartsWith(target, "tools/") ||
                StartsWith(target, "commandline/");
+    }
+    // The viewer is a program of its own: it shows a file with the machine
+    // layer, finds it as the game does, and reads its own command line.
+    if (StartsWith(file, "viewer/")) {
+        return StartsWith(target, "viewer/") || StartsWith(target, "platform/") ||
+               StartsWith(target, "rules/files/") || StartsWith(target, "commandline/");
     }
     if (StartsWith(file, "screens/")) {
         if (StartsWith(target, "rules/") || StartsWith(target, "platform/")) {

@@ -1,4 +1,4 @@
-#include "viewer.h"
+#include "viewer/viewer.h"
 
 #include "platform/graphics.h"
 #include "platform/machine.h"
