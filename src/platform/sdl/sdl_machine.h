@@ -1,4 +1,7 @@
-// The SDL2 machine: the game in a window. The only unit that knows SDL.
+// The SDL2 machine: the game in a window. The backend (this folder) is the
+// only code that knows SDL: sdl_window (the window and fullscreen),
+// sdl_present (showing the screen), sdl_input (keys and mouse as the PC's),
+// sdl_audio (the speaker) and sdl_machine, which glues them to the machine.
 #pragma once
 
 #include "commandline/commandline.h"
