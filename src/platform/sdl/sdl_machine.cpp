@@ -139,19 +139,19 @@ class SdlMachine : public Machine {
                 buttonHeldUntil_ = NowMicros() + ButtonHoldMicros;
             }
         }
-        if (NeedsPresent() && NowMicros() >= lastPresent_ + window_.RefreshMicros()) {
+        if (NeedsPresent() && NowMicros() >= NextPresentMicros()) {
             Present();
         }
     }
 
     void Idle(std::int64_t untilMicros, bool) override {
         std::int64_t now = NowMicros();
-        if (NeedsPresent() && now >= lastPresent_ + window_.RefreshMicros()) {
+        if (NeedsPresent() && now >= NextPresentMicros()) {
             Present();
         }
         std::int64_t target = untilMicros;
         if (NeedsPresent()) {
-            target = std::min(target, lastPresent_ + window_.RefreshMicros());
+            target = std::min(target, NextPresentMicros());
         }
         if (const std::int64_t noteEnd = NoteEnd(); noteEnd > now) {
             target = std::min(target, noteEnd); // the note's end is shown when it comes
@@ -165,7 +165,7 @@ class SdlMachine : public Machine {
 
     void WaitForInput() override {
         if (NeedsPresent()) {
-            const std::int64_t wait = lastPresent_ + window_.RefreshMicros() - NowMicros();
+            const std::int64_t wait = NextPresentMicros() - NowMicros();
             if (wait > 0) {
                 WaitEvent(wait);
             }
@@ -192,8 +192,7 @@ class SdlMachine : public Machine {
                 std::int64_t slice = left - 1000;
                 if (NeedsPresent()) {
                     slice = std::min(slice,
-                                     std::max<std::int64_t>(
-                                         lastPresent_ + window_.RefreshMicros() - NowMicros(), 0));
+                                     std::max<std::int64_t>(NextPresentMicros() - NowMicros(), 0));
                 }
                 WaitEvent(slice);
             } else {
@@ -210,7 +209,7 @@ class SdlMachine : public Machine {
         if (TickOfMicros(now) != pumpTick_ ||
             (MouseCursorVisible() && now >= lastPump_ + window_.RefreshMicros())) {
             Pump();
-        } else if (NeedsPresent() && now >= lastPresent_ + window_.RefreshMicros()) {
+        } else if (NeedsPresent() && now >= NextPresentMicros()) {
             Present();
         }
     }
@@ -256,6 +255,9 @@ class SdlMachine : public Machine {
     void NoteShown(const std::string&) override { presenter_.NoteCame(); }
 
   private:
+    // When the display takes the next frame.
+    std::int64_t NextPresentMicros() const { return lastPresent_ + window_.RefreshMicros(); }
+
     bool NeedsPresent() {
         return window_.IsOpen() && !hidden_ && CurrentVideoMode() != VideoMode::Text &&
                (FrameChanged() || CursorNews() || presenter_.NoteNews(*this));
