@@ -15,7 +15,7 @@ namespace {
 struct PanelScreen {
     PanelScreen() {
         SetMachine(&machine);
-        SetVideoMode(VideoMode::Ega640x480);
+        SetGraphMode(VideoMode::Ega640x480);
         LoadBuildImages();
         StartComputerGame(7);
         Game.Players[1].IsComputer = false;

@@ -12,7 +12,7 @@ namespace {
 struct Screen {
     Screen() {
         SetMachine(&machine);
-        SetVideoMode(VideoMode::Ega640x480);
+        SetGraphMode(VideoMode::Ega640x480);
     }
     ~Screen() { SetMachine(nullptr); }
     HeadlessMachine machine;

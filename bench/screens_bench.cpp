@@ -67,7 +67,7 @@ void CrowdedGalaxy() {
 struct Screen {
     Screen() {
         SetMachine(&machine);
-        SetVideoMode(VideoMode::Ega640x480);
+        SetGraphMode(VideoMode::Ega640x480);
         LoadBuildImages();
         CrowdedGalaxy();
     }

@@ -35,7 +35,7 @@ void Present(benchmark::State& state, Change change) {
         return;
     }
     SetMachine(machine.get());
-    SetVideoMode(VideoMode::Ega640x480);
+    SetGraphMode(VideoMode::Ega640x480);
     for (int i = 0; i < 40; ++i) {
         PutPixel(15 * i + 10, 20 + (i * 37) % 380, 6);
     }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static HeadlessMachine machine;
     static bool ready = [] {
         SetMachine(&machine);
-        return SetVideoMode(VideoMode::Ega640x480);
+        return SetGraphMode(VideoMode::Ega640x480);
     }();
     if (!ready) {
         std::abort();

@@ -1,5 +1,6 @@
 // Any bytes as "LOGO.DAT": refused with a reason, or a logo whose pixels are
 // all there; drawn at points chosen from the input, it stays on the screen.
+#include "platform/graphics.h"
 #include "platform/headless.h"
 #include "screens/assets/assets.h"
 #include "screens/startup/title.h"
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static HeadlessMachine machine;
     static bool ready = [] {
         SetMachine(&machine);
-        return SetVideoMode(VideoMode::Vga320x200);
+        return SetGraphMode(VideoMode::Vga320x200);
     }();
     if (!ready) {
         std::abort();

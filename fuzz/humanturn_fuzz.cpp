@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetMachine(&machine);
     ThrowingScreen screen;
     SetTurnCycleScreen(&screen);
-    if (SetVideoMode(VideoMode::Ega640x480)) {
+    if (SetGraphMode(VideoMode::Ega640x480)) {
         ResetScreenState();
         ResetMouse();
         MouseRangeY(479, 0);

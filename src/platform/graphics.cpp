@@ -139,6 +139,14 @@ std::int16_t ReadInt16(const std::uint8_t* p) {
 
 } // namespace
 
+bool SetGraphMode(VideoMode mode) {
+    if (!CurrentMachine().SetVideoMode(mode)) {
+        return false;
+    }
+    GraphDefaults();
+    return true;
+}
+
 void GraphDefaults() {
     State = GraphicsState{};
     if (HasMachine() && CurrentMachine().FrameWidth() > 0) {
@@ -215,9 +223,6 @@ void Bar(int x1, int y1, int x2, int y2) {
 
 void SetLineStyle(LineStyle style) {
     State.Style = style;
-}
-LineStyle GetLineStyle() {
-    return State.Style;
 }
 void SetWriteMode(WriteMode mode) {
     State.Mode = mode;

@@ -4,6 +4,8 @@
 // corners. Colours are palette indices. Text uses our own 8x8 font.
 #pragma once
 
+#include "platform/machine.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,9 +19,13 @@ enum class FillPattern { Empty, Solid };
 enum class HorizJustify { Left, Centre, Right };
 enum class VertJustify { Top, Centre, Bottom };
 
+// Sets the machine's video mode (Text too) and, when it is set, puts the
+// drawing state back to GraphDefaults'. False, with VideoError(), when the
+// mode cannot be set; the drawing state is then kept.
+bool SetGraphMode(VideoMode mode);
 // Back to the state a mode change leaves: whole-screen viewport with
 // clipping, colour 15 (white), solid fill in white, solid lines, copy mode,
-// text left/top at size 1. SetVideoMode calls it.
+// text left/top at size 1.
 void GraphDefaults();
 
 int GetMaxX(); // screen width - 1
@@ -46,7 +52,6 @@ void Bar(int x1, int y1, int x2, int y2);
 
 // Dotted lines draw every other pixel, starting with the first.
 void SetLineStyle(LineStyle style);
-LineStyle GetLineStyle();
 // Lines and rectangles honour the write mode.
 void SetWriteMode(WriteMode mode);
 WriteMode GetWriteMode();

@@ -2,8 +2,6 @@
 // mouse driver, tick clock) and the free functions over the current machine.
 #include "platform/machine.h"
 
-#include "platform/graphics.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -32,13 +30,17 @@ constexpr int FreeEmptyPolls = 8;
 constexpr std::int64_t ShortIdleMicros = 1000;
 constexpr std::int64_t KeyboardWaitMicros = 50'000;
 
+} // namespace
+
+// The timer chip counts 1193182 Hz and ticks every 65536 counts.
+std::uint32_t TickOfMicros(std::int64_t micros) {
+    return static_cast<std::uint32_t>(micros * 1193182 / (std::int64_t{65536} * 1'000'000));
+}
+
 std::int64_t TickStartMicros(std::uint32_t tick) {
-    // First microsecond at which the tick count reaches the given value.
     const std::int64_t num = std::int64_t{tick} * 65536 * 1'000'000;
     return (num + 1193182 - 1) / 1193182;
 }
-
-} // namespace
 
 const std::array<std::uint8_t, 16> DefaultPaletteRegisters = {0,  1,  2,  3,  4,  5,  20, 7,
                                                               56, 57, 58, 59, 60, 61, 62, 63};
@@ -322,8 +324,7 @@ void Machine::SetMouseButtons(int buttons) {
 
 std::uint32_t Machine::TickCount() {
     Pump();
-    const std::int64_t now = NowMicros();
-    const auto tick = static_cast<std::uint32_t>(now * 1193182 / (std::int64_t{65536} * 1'000'000));
+    const std::uint32_t tick = TickOfMicros(NowMicros());
     const bool news = tick != lastTickSeen_;
     lastTickSeen_ = tick;
     NotePollResult(news);
@@ -343,13 +344,10 @@ void Machine::Delay(int ms) {
 }
 
 void Machine::WaitNextTick(bool stopOnKey) {
-    const auto tickOf = [](std::int64_t micros) {
-        return static_cast<std::uint32_t>(micros * 1193182 / (std::int64_t{65536} * 1'000'000));
-    };
     Pump();
-    const std::uint32_t start = tickOf(NowMicros());
+    const std::uint32_t start = TickOfMicros(NowMicros());
     const std::int64_t until = TickStartMicros(start + 1);
-    while (tickOf(NowMicros()) == start) {
+    while (TickOfMicros(NowMicros()) == start) {
         if (stopOnKey && (pendingScan_ || !keys_.empty())) {
             break;
         }
@@ -386,8 +384,7 @@ void Machine::EmptyPoll(PollKind kind) {
     pointerInStreak_ = false;
     clockInStreak_ = false;
     const std::int64_t now = NowMicros();
-    const auto tick = static_cast<std::uint32_t>(now * 1193182 / (std::int64_t{65536} * 1'000'000));
-    std::int64_t until = TickStartMicros(tick + 1);
+    std::int64_t until = TickStartMicros(TickOfMicros(now) + 1);
     if (!pointerLoop) {
         until = std::min(until, now + ShortIdleMicros);
     }
@@ -473,13 +470,6 @@ Machine& CurrentMachine() {
     return *CurrentMachinePointer;
 }
 
-bool SetVideoMode(VideoMode mode) {
-    if (!CurrentMachine().SetVideoMode(mode)) {
-        return false;
-    }
-    GraphDefaults();
-    return true;
-}
 VideoMode CurrentVideoMode() {
     return CurrentMachine().CurrentVideoMode();
 }

@@ -217,8 +217,9 @@ void SetMachine(Machine* machine);
 Machine& CurrentMachine();
 bool HasMachine();
 
-// Free functions over the current machine, as the game calls them.
-bool SetVideoMode(VideoMode mode);
+// Free functions over the current machine, as the game calls them. The game
+// sets a video mode through the graphics library (SetGraphMode), which puts
+// its own drawing state back with it.
 VideoMode CurrentVideoMode();
 std::string VideoError();
 int FrameWidth();
@@ -235,6 +236,9 @@ std::uint8_t ReadKey();
 
 // BIOS ticks: 1193182 / 65536 per second, about 18.2.
 constexpr double TicksPerSecond = 1193182.0 / 65536.0;
+// The tick count at a time on a machine's clock, and the first time of a tick.
+std::uint32_t TickOfMicros(std::int64_t micros);
+std::int64_t TickStartMicros(std::uint32_t tick);
 std::uint32_t TickCount();
 void Delay(int ms);
 void WaitNextTick(bool stopOnKey = false);

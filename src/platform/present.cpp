@@ -44,14 +44,14 @@ void FrameChanges::TakeTile(const std::uint8_t* frame, int tx, int ty) {
     coloursKnown_[static_cast<std::size_t>(ty * tilesX_ + tx)] = 0;
 }
 
-const std::array<std::uint64_t, 4>& FrameChanges::TileColours(int tx, int ty) {
+const FrameChanges::ColourSet& FrameChanges::TileColours(int tx, int ty) {
     const auto t = static_cast<std::size_t>(ty * tilesX_ + tx);
     if (coloursKnown_[t] == 0) {
         const int x0 = tx * Tile;
         const int y0 = ty * Tile;
         const int w = std::min(Tile, width_ - x0);
         const int h = std::min(Tile, height_ - y0);
-        std::array<std::uint64_t, 4> used{};
+        ColourSet used{};
         for (int y = y0; y < y0 + h; ++y) {
             const std::uint8_t* row =
                 shown_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
@@ -78,41 +78,51 @@ void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) 
         colours[static_cast<std::size_t>(i)] = machine.IndexToRgb(i);
     }
     const std::uint8_t* frame = machine.FrameBuffer();
-    const std::size_t tiles =
-        static_cast<std::size_t>(((w + Tile - 1) / Tile) * ((h + Tile - 1) / Tile));
-
     if (!valid_ || w != width_ || h != height_) {
-        width_ = w;
-        height_ = h;
-        tilesX_ = (w + Tile - 1) / Tile;
-        tilesY_ = (h + Tile - 1) / Tile;
-        shown_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        tileColours_.assign(tiles, {});
-        coloursKnown_.assign(tiles, 0);
-        for (int ty = 0; ty < tilesY_; ++ty) {
-            for (int tx = 0; tx < tilesX_; ++tx) {
-                TakeTile(frame, tx, ty);
-            }
-        }
+        TakeWholeFrame(frame, w, h);
         colours_ = colours;
-        valid_ = true;
         out.push_back(PixelRect{0, 0, w, h});
         return;
     }
+    const ColourSet changedColours = TakeColours(colours);
+    MarkDrawnTiles(frame);
+    TakeMarkedTiles(frame, changedColours);
+    AppendMarkedRuns(out);
+}
 
-    std::array<std::uint64_t, 4> changedColours{};
-    bool anyColour = false;
+void FrameChanges::TakeWholeFrame(const std::uint8_t* frame, int w, int h) {
+    width_ = w;
+    height_ = h;
+    tilesX_ = (w + Tile - 1) / Tile;
+    tilesY_ = (h + Tile - 1) / Tile;
+    const auto tiles = static_cast<std::size_t>(tilesX_ * tilesY_);
+    shown_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    tileColours_.assign(tiles, {});
+    coloursKnown_.assign(tiles, 0);
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            TakeTile(frame, tx, ty);
+        }
+    }
+    valid_ = true;
+}
+
+FrameChanges::ColourSet FrameChanges::TakeColours(const std::array<std::uint32_t, 256>& colours) {
+    ColourSet changed{};
     for (std::size_t i = 0; i < 256; ++i) {
         if (colours[i] != colours_[i]) {
-            changedColours[i >> 6] |= std::uint64_t{1} << (i & 63);
-            anyColour = true;
+            changed[i >> 6] |= std::uint64_t{1} << (i & 63);
         }
     }
     colours_ = colours;
+    return changed;
+}
 
-    // Rows first (one comparison each), then the tiles of a row that differs.
-    dirty_.assign(tiles, 0);
-    for (int y = 0; y < h; ++y) {
+// Rows first (one comparison each), then the tiles of a row that differs.
+void FrameChanges::MarkDrawnTiles(const std::uint8_t* frame) {
+    const int w = width_;
+    dirty_.assign(static_cast<std::size_t>(tilesX_ * tilesY_), 0);
+    for (int y = 0; y < height_; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         const std::uint8_t* row = frame + at;
         const std::uint8_t* old = shown_.data() + at;
@@ -137,6 +147,13 @@ void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) 
             }
         }
     }
+}
+
+// A drawn tile is taken as shown; an untouched one that holds a changed
+// colour is marked too.
+void FrameChanges::TakeMarkedTiles(const std::uint8_t* frame, const ColourSet& changedColours) {
+    const bool anyColour =
+        (changedColours[0] | changedColours[1] | changedColours[2] | changedColours[3]) != 0;
     for (int ty = 0; ty < tilesY_; ++ty) {
         for (int tx = 0; tx < tilesX_; ++tx) {
             const auto t = static_cast<std::size_t>(ty * tilesX_ + tx);
@@ -147,15 +164,17 @@ void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) 
             }
         }
     }
+}
 
-    // Runs of changed tiles along each tile row; a run right under one of
-    // the same span extends it downwards.
+// Runs of marked tiles along each tile row; a run right under one of the
+// same span extends it downwards.
+void FrameChanges::AppendMarkedRuns(std::vector<PixelRect>& out) {
     std::vector<std::size_t> above;
     std::vector<std::size_t> here;
     for (int ty = 0; ty < tilesY_; ++ty) {
         here.clear();
         const int y0 = ty * Tile;
-        const int rowHeight = std::min(Tile, h - y0);
+        const int rowHeight = std::min(Tile, height_ - y0);
         for (int tx = 0; tx < tilesX_;) {
             if (dirty_[static_cast<std::size_t>(ty * tilesX_ + tx)] == 0) {
                 ++tx;
@@ -166,7 +185,7 @@ void FrameChanges::Collect(const Machine& machine, std::vector<PixelRect>& out) 
                 ++end;
             }
             const int x0 = tx * Tile;
-            const int runWidth = std::min(end * Tile, w) - x0;
+            const int runWidth = std::min(end * Tile, width_) - x0;
             const auto same = std::find_if(above.begin(), above.end(), [&](std::size_t i) {
                 return out[i].X == x0 && out[i].W == runWidth;
             });

@@ -35,8 +35,19 @@ class FrameChanges {
     const std::array<std::uint32_t, 256>& Colours() const { return colours_; }
 
   private:
+    // A bit for each colour index.
+    using ColourSet = std::array<std::uint64_t, 4>;
+
+    // The steps of Collect: the whole screen after a change of size (or
+    // Invalidate), else the colours that changed, the tiles drawn since,
+    // the tiles to send, and their runs as rectangles.
+    void TakeWholeFrame(const std::uint8_t* frame, int w, int h);
+    ColourSet TakeColours(const std::array<std::uint32_t, 256>& colours);
+    void MarkDrawnTiles(const std::uint8_t* frame);
+    void TakeMarkedTiles(const std::uint8_t* frame, const ColourSet& changedColours);
+    void AppendMarkedRuns(std::vector<PixelRect>& out);
     void TakeTile(const std::uint8_t* frame, int tx, int ty);
-    const std::array<std::uint64_t, 4>& TileColours(int tx, int ty);
+    const ColourSet& TileColours(int tx, int ty);
 
     bool valid_ = false;
     int width_ = 0;
@@ -46,7 +57,7 @@ class FrameChanges {
     std::vector<std::uint8_t> shown_;
     std::array<std::uint32_t, 256> colours_{};
     // For each tile, the colour indices its pixels use (a bit each).
-    std::vector<std::array<std::uint64_t, 4>> tileColours_;
+    std::vector<ColourSet> tileColours_;
     std::vector<std::uint8_t> coloursKnown_;
     std::vector<std::uint8_t> dirty_;
 };

@@ -87,7 +87,7 @@ void DrawTestCard() {
 }
 
 int RunTestCard() {
-    if (!SetVideoMode(VideoMode::Ega640x480)) {
+    if (!SetGraphMode(VideoMode::Ega640x480)) {
         std::fprintf(stderr, "vargolex: %s\n", VideoError().c_str());
         return 1;
     }
@@ -103,6 +103,6 @@ int RunTestCard() {
             ReadKey(); // an extended key's scan code
         }
     }
-    SetVideoMode(VideoMode::Text);
+    SetGraphMode(VideoMode::Text);
     return 0;
 }

@@ -3,8 +3,9 @@
 // and the rules use nothing of ours but themselves, and only the SDL backend
 // includes SDL. Inside the rules and inside the screens a folder uses only
 // itself and those below it. The option table of commandline/ uses nothing of
-// ours; the tools, the SDL backend and main.cpp use it. No unit (a header and
-// its source) and no folder reaches itself again through its includes.
+// ours; the tools, the SDL backend, the viewer and main.cpp use it. No unit (a
+// header and its source) and no folder reaches itself again through its
+// includes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +111,12 @@ bool Allowed(const std::string& file, const std::string& target) {
         return StartsWith(target, "rules/") || StartsWith(target, "tools/") ||
                StartsWith(target, "commandline/");
     }
+    // The viewer is a program of its own: it shows a file with the machine
+    // layer, finds it as the game does, and reads its own command line.
+    if (StartsWith(file, "viewer/")) {
+        return StartsWith(target, "viewer/") || StartsWith(target, "platform/") ||
+               StartsWith(target, "rules/files/") || StartsWith(target, "commandline/");
+    }
     if (StartsWith(file, "screens/")) {
         if (StartsWith(target, "rules/") || StartsWith(target, "platform/")) {
             return true;
@@ -211,14 +218,7 @@ std::vector<std::string> Circles(const Graph& graph) {
 }
 
 TEST(LayeringTest, NoUnitReachesItselfThroughItsIncludes) {
-    // Still open: the machine's mode set resets the graphics library drawn
-    // over it. The pair goes from here when that reset moves up.
-    const std::set<std::string> open = {
-        "platform/graphics -> platform/machine -> platform/graphics",
-        "platform/machine -> platform/graphics -> platform/machine"};
-    for (const auto& circle : Circles(IncludeGraph(UnitOf))) {
-        EXPECT_TRUE(open.contains(circle)) << circle;
-    }
+    EXPECT_EQ(Circles(IncludeGraph(UnitOf)), std::vector<std::string>{});
 }
 
 TEST(LayeringTest, NoFolderReachesItselfThroughItsIncludes) {

@@ -268,9 +268,9 @@ TEST_F(GraphicsTest, PaletteRegistersPickEgaColours) {
     SetPalette(6, 0b100100); // both red bits
     EXPECT_EQ(machine.IndexToRgb(6), 0xFF0000u);
     // A new mode brings back the defaults.
-    ASSERT_TRUE(SetVideoMode(VideoMode::Ega640x480));
+    ASSERT_TRUE(SetGraphMode(VideoMode::Ega640x480));
     EXPECT_EQ(machine.IndexToRgb(6), 0xAA5500u);
-    ASSERT_TRUE(SetVideoMode(VideoMode::Vga320x200));
+    ASSERT_TRUE(SetGraphMode(VideoMode::Vga320x200));
     SetDacEntry(200, 63, 0, 32);
     EXPECT_EQ(machine.IndexToRgb(200), 0xFF0082u);
     EXPECT_EQ(GetMaxX(), 319);

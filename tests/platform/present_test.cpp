@@ -14,7 +14,7 @@ class PresentTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetMachine(&machine);
-        SetVideoMode(VideoMode::Ega640x480);
+        SetGraphMode(VideoMode::Ega640x480);
     }
     void TearDown() override { SetMachine(nullptr); }
 
@@ -95,7 +95,7 @@ TEST_F(PresentTest, APaletteChangeCostsOnlyTheTilesOfThatColour) {
 
 TEST_F(PresentTest, AModeChangeIsTheWholeScreen) {
     Collect();
-    SetVideoMode(VideoMode::Vga320x200);
+    SetGraphMode(VideoMode::Vga320x200);
     EXPECT_EQ(Collect(), (std::vector<PixelRect>{{0, 0, 320, 200}}));
 }
 
@@ -112,7 +112,7 @@ TEST_F(PresentTest, ScaledChangesAddUpToTheWholeScreenScaled) {
           Case{VideoMode::Ega640x480, 1920, 1440, false},
           Case{VideoMode::Ega640x480, 500, 375, false}, Case{VideoMode::Vga320x200, 640, 480, true},
           Case{VideoMode::Vga320x200, 1280, 960, true}}) {
-        SetVideoMode(c.Mode);
+        SetGraphMode(c.Mode);
         changes.Invalidate();
         const int w = FrameWidth();
         const int h = FrameHeight();

@@ -1,6 +1,7 @@
 // The real SDL machine in a window on a private X server (Xvfb): the test
 // card is shown, F12 writes its screenshot, the pointer is followed, Esc
 // leaves. Needs the Debian packages xvfb and xdotool.
+#include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/testcard.h"
@@ -92,7 +93,7 @@ TEST_F(WindowTest, TestCardScreenshotMatchesTheHeadlessDrawingAndInputArrives) {
     // the mouse cursor is never part of a screenshot.
     HeadlessMachine reference;
     SetMachine(&reference);
-    ASSERT_TRUE(SetVideoMode(VideoMode::Ega640x480));
+    ASSERT_TRUE(SetGraphMode(VideoMode::Ega640x480));
     DrawTestCard();
     const std::vector<std::uint32_t> expected = reference.RenderRgb();
     SetMachine(nullptr);

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetMachine(machine.get());
-    SetVideoMode(VideoMode::Ega640x480);
+    SetGraphMode(VideoMode::Ega640x480);
     // Something like the turn screen: the map's frame, the panel, the ship
     // view box at the bottom left, text, and colour 6 here and there.
     SetColor(9);

@@ -11,7 +11,7 @@ class HeadlessTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetMachine(&machine);
-        ASSERT_TRUE(SetVideoMode(VideoMode::Ega640x480));
+        ASSERT_TRUE(SetGraphMode(VideoMode::Ega640x480));
     }
     void TearDown() override { SetMachine(nullptr); }
 

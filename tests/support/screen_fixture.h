@@ -36,7 +36,7 @@ class ScreenTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         SetMachine(&machine);
-        ASSERT_TRUE(SetVideoMode(VideoMode::Ega640x480));
+        ASSERT_TRUE(SetGraphMode(VideoMode::Ega640x480));
         ResetScreenState();
         ResetMouse();
         MouseRangeY(479, 0);

@@ -1,41 +1,17 @@
-// The SDL2 machine: the game in a window. The only unit that knows SDL.
+// The SDL2 machine: the game in a window. The backend (this folder) is the
+// only code that knows SDL: sdl_window (the window and fullscreen),
+// sdl_present (showing the screen), sdl_input (keys and mouse as the PC's),
+// sdl_audio (the speaker), sdl_options (what they are made with) and
+// sdl_machine, which glues them to the machine.
 #pragma once
 
-#include "commandline/commandline.h"
 #include "platform/machine.h"
+#include "platform/sdl/sdl_options.h"
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-
-// How the window is drawn: auto measures what the accelerated renderer is
-// and takes the window surface where it is a software one.
-enum class RendererChoice { Auto, Software, Accelerated };
-
-struct SdlOptions {
-    int Scale = 0;        // window size as a multiple of 640x480; 0: fit the desktop
-    bool NoSound = false; // no audio device at all
-    bool Fullscreen = false;
-    RendererChoice Renderer = RendererChoice::Auto;
-    bool Verbose = false; // says how the window is drawn, on standard error
-    // Where F12 writes its numbered screenshots (empty: the current folder).
-    std::filesystem::path ScreenshotFolder;
-    // The window's icon, a PNG file (empty or unreadable: SDL's own).
-    std::filesystem::path IconFile;
-    // Run on SIGTERM or SIGINT, from the next event pump, and when the window
-    // is closed where that is not the game's Esc (Machine::SetCloseAsEscape):
-    // the program's own exit path. When it returns, or none is set, the
-    // program ends at once.
-    std::function<void()> OnTerminate;
-};
 
 // Creates the SDL machine; nullptr with the reason in error when SDL cannot
 // start (no display, for instance). The window opens at the first graphics
 // mode. Install it with SetMachine.
 std::unique_ptr<Machine> CreateSdlMachine(const SdlOptions& options, std::string& error);
-
-// The backend's options, as rows of a program's option table that fill
-// options: the window's (--scale N, --fullscreen) and the sound's (--nosound).
-void AddSdlWindowOptions(OptionTable& table, SdlOptions& options);
-void AddSdlSoundOptions(OptionTable& table, SdlOptions& options);

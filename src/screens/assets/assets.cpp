@@ -110,10 +110,6 @@ bool ImagesLoaded() {
     return true;
 }
 
-void InstallImages(ImageTableRecord images) {
-    Images() = std::move(images);
-}
-
 bool ParseImageFile(std::span<const std::uint8_t> bytes, ImageTableRecord& images,
                     std::string& error, bool& outOfMemory) {
     outOfMemory = false;

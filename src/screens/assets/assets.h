@@ -104,5 +104,3 @@ bool CheckDataFiles(std::string& error);
 // Reads "VARGOLEX.BMG" into the 67 image slots; on any fault the slots stay
 // as they were and error holds the console line (see ReadImageFile).
 bool LoadImages(bool& missing, bool& outOfMemory, std::string& error);
-// Installs images made elsewhere (tests, tools).
-void InstallImages(ImageTableRecord images);

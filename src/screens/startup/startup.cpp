@@ -1,5 +1,6 @@
 #include "screens/startup/startup.h"
 
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "rules/core/console.h"
 #include "rules/core/random.h"
@@ -38,7 +39,7 @@ bool ViewerFound() {
 
 void CloseGraphics() {
     if (HasMachine() && CurrentVideoMode() != VideoMode::Text) {
-        SetVideoMode(VideoMode::Text);
+        SetGraphMode(VideoMode::Text);
     }
 }
 
@@ -106,7 +107,7 @@ bool CheckRequiredFiles() {
 }
 
 bool InitGameGraphics() {
-    if (SetVideoMode(VideoMode::Ega640x480)) {
+    if (SetGraphMode(VideoMode::Ega640x480)) {
         return true;
     }
     ConsoleLine("Graphics Error: " + VideoError());

@@ -185,7 +185,7 @@ void DrawLogo(int x, int y, const LogoRecord& logo) {
 }
 
 bool InitTitleGraphics() {
-    if (SetVideoMode(VideoMode::Vga320x200)) {
+    if (SetGraphMode(VideoMode::Vga320x200)) {
         return true;
     }
     ConsoleLine("Graphics Error #" + std::to_string(GraphicsNotDetected) + ": " + VideoError());
@@ -197,7 +197,7 @@ namespace {
 
 // Leaves the title mode for the console and passes the fault on.
 int TitleFault(const std::string& fault) {
-    SetVideoMode(VideoMode::Text);
+    SetGraphMode(VideoMode::Text);
     ConsoleLine(fault);
     return 2;
 }
@@ -254,6 +254,6 @@ int RunTitleSequence() {
     if (ReadKey() == 0) {
         ReadKey();
     }
-    SetVideoMode(VideoMode::Text);
+    SetGraphMode(VideoMode::Text);
     return 0;
 }

@@ -33,7 +33,7 @@ class TitleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetMachine(&machine);
-        ASSERT_TRUE(SetVideoMode(VideoMode::Vga320x200));
+        ASSERT_TRUE(SetGraphMode(VideoMode::Vga320x200));
         ResetScreenState();
     }
     void TearDown() override {
@@ -220,7 +220,7 @@ TEST_F(TitleTest, LoadTitleScreenShowsThePictureWithItsPalette) {
 
 TEST_F(TitleTest, TheSequenceShowsTheTitlePictureUntilAKey) {
     SetDataDirectoryOption(VARGOLEX_BUILD_DATA);
-    SetVideoMode(VideoMode::Text);
+    SetGraphMode(VideoMode::Text);
     // A key cuts the fade-in short; the four-second pause is emptied of it
     // and needs its own, which also ends the fade-out; the title picture
     // waits for one more.

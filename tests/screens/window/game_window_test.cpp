@@ -6,6 +6,7 @@
 // a click on the galaxy map, the turn ended, the next turn saved through F1
 // and read back, Esc's quit question. F12 screenshots are checked against
 // the same screens drawn headless. Needs the Debian packages xvfb and xdotool.
+#include "platform/graphics.h"
 #include "platform/headless.h"
 #include "rules/core/state.h"
 #include "rules/files/files.h"
@@ -91,7 +92,7 @@ class GameWindowTest : public XServerTest {
     std::vector<std::uint32_t> ExpectedSetupPage() {
         HeadlessMachine reference;
         SetMachine(&reference);
-        EXPECT_TRUE(SetVideoMode(VideoMode::Ega640x480));
+        EXPECT_TRUE(SetGraphMode(VideoMode::Ega640x480));
         Game = GameState{};
         ApplyDefaults();
         Game.Players[1].IsComputer = true;

@@ -4,7 +4,7 @@
 #include "platform/machine.h"
 #include "platform/sdl/sdl_machine.h"
 #include "rules/files/files.h"
-#include "viewer.h"
+#include "viewer/viewer.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,13 +1,15 @@
 // The instructions viewer: how it lays the text out, how its keys and the
 // wheel scroll, and a whole run on the headless machine with the manual.
-#include "assets_support.h"
 #include "platform/headless.h"
 #include "support/fixtures.h"
-#include "viewer.h"
+#include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The manual as the build copied it beside the game.
+const std::filesystem::path Manual = std::filesystem::path(VARGOLEX_BUILD_DATA) / "VARGOLEX.DOC";
 
 TEST(ViewerLayout, ExpandsTabsMarksControlBytesAndWrapsAtBlanks) {
     std::vector<std::string> lines = LayOutText("a\tb\r\n\x01\xE9z\n\nlast");
@@ -121,7 +123,7 @@ class ViewerRun : public ::testing::Test {
 
 TEST_F(ViewerRun, ShowsTheManualInTextModeColoursAndLeavesOnEsc) {
     machine.Wait(100).ExtendedKey(ScanCode::End).Wait(100).Key(27);
-    EXPECT_EQ(RunViewer(BuildDataFile("VARGOLEX.DOC")), 0);
+    EXPECT_EQ(RunViewer(Manual), 0);
     EXPECT_EQ(CurrentVideoMode(), VideoMode::Text);
     ASSERT_EQ(machine.LastFrame.size(), 640u * 480u);
     EXPECT_EQ(machine.LastFrame[0], 3); // the title bar is cyan
@@ -129,7 +131,7 @@ TEST_F(ViewerRun, ShowsTheManualInTextModeColoursAndLeavesOnEsc) {
     EXPECT_EQ(machine.LastFrame[20 * 640 + 636], 1);
     EXPECT_EQ(machine.LastFrame[29 * 16 * 640 + 4], 3);
     // At the end of the manual its last line is on the last text row.
-    std::vector<std::uint8_t> doc = ReadBuildDataFile("VARGOLEX.DOC");
+    std::vector<std::uint8_t> doc = ReadBytes(Manual);
     std::vector<std::string> lines = LayOutText(std::string(doc.begin(), doc.end()));
     const std::string& lastLine = lines.back();
     std::size_t first = lastLine.find_first_not_of(' ');

@@ -1,4 +1,4 @@
-#include "viewer.h"
+#include "viewer/viewer.h"
 
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -177,7 +177,7 @@ int RunViewer(const std::filesystem::path& file) {
         result = 1;
     }
     std::vector<std::string> lines = LayOutText(text);
-    if (!SetVideoMode(VideoMode::Ega640x480)) {
+    if (!SetGraphMode(VideoMode::Ega640x480)) {
         std::fprintf(stderr, "vargolex-read: %s\n", VideoError().c_str());
         return 1;
     }
@@ -201,6 +201,6 @@ int RunViewer(const std::filesystem::path& file) {
             DrawViewer(title, lines, state);
         }
     }
-    SetVideoMode(VideoMode::Text);
+    SetGraphMode(VideoMode::Text);
     return result;
 }
