@@ -26,8 +26,3 @@ inline std::int16_t To16(int value) {
     return static_cast<std::int16_t>(std::clamp<int>(
         value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
-
-// The pixel of the zoomed view for an offset from its centre.
-constexpr int ZoomPixel(int base, int offset) {
-    return base + 14 * offset;
-}
