@@ -12,6 +12,7 @@
 #include "rules/resolution/occupancy.h"
 #include "turnscreen_fixture.h"
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -58,6 +59,10 @@ class WatchedView : public ScreenBattleView {
         return {f, f + 640 * 480};
     }
 };
+
+void PutFrame(const std::vector<std::uint8_t>& frame) {
+    std::memcpy(FrameBuffer(), frame.data(), frame.size());
+}
 
 int At(const std::vector<std::uint8_t>& frame, int x, int y) {
     return frame[static_cast<std::size_t>(y) * 640 + x];
@@ -143,6 +148,51 @@ TEST_F(ScreenFightTest, HitFlashAndBombBlastAreXorPicturesAtTheirSquares) {
     // Beyond the blast only the line of the first shot may still show.
     EXPECT_LT(changedOutside, 20);
     EXPECT_FALSE(Game.Players[2].Ships[1].InUse);
+}
+
+TEST_F(ScreenFightTest, TheShootersMarkNamesThePlayerAndTheTurn) {
+    Game.Players[1].IsComputer = true;
+    Game.TurnNumber = 7;
+    ScreenBattleView view;
+    view.ShowFightAt({4, 4});
+    const std::vector<std::uint8_t> map = Frame();
+    view.OpenFire({1, 1}, {4, 4});
+    const std::vector<std::uint8_t> marked = Frame();
+    PutFrame(map);
+    PutImage(170, 170, GameImage(MiningMarker), PutMode::Xor);
+    SetColor(PlayerColour(1));
+    OutTextXY(6, 6, "Player #1:  (7)");
+    EXPECT_TRUE(Frame() == marked);
+}
+
+// A ship lit by a wave and destroyed later in the same wave by a wreck's own
+// blast keeps that light: a wave puts out only the ships still standing.
+TEST_F(ScreenFightTest, AShipLostToAChainInTheWaveThatLitItKeepsTheLight) {
+    std::uint64_t seed = 1;
+    for (;; ++seed) {
+        SeedRandom(seed);
+        const int lit = Random(4) + 3; // the first wave on the ship at (1, 0)
+        Random(4);                     // the neighbour with bombs, destroyed
+        if (lit + Random(4) + 3 >= 7) {
+            break; // the neighbour's first wave finishes it
+        }
+    }
+    PutShip(2, 1, "B", 0, 0);            // reach 1
+    PutShip(1, 1, "", 1, 0).Armor = 7;   // survives the first wave
+    PutShip(1, 2, "BB", 0, 1).Armor = 1; // destroyed by it, reach 2
+    ScreenBattleView view;
+    ScopedBattleView installed(view);
+    view.ShowFightAt({0, 0});
+    const std::vector<std::uint8_t> map = Frame();
+    SeedRandom(seed);
+    BombBlast(2, 1);
+    ASSERT_FALSE(Game.Players[1].Ships[1].InUse);
+    ASSERT_FALSE(Game.Players[1].Ships[2].InUse);
+    // Only the first wave's light on (1, 0) is left: the hit picture at (185, 172).
+    const std::vector<std::uint8_t> after = Frame();
+    PutFrame(map);
+    PutImage(185, 172, GameImage(HitImage), PutMode::Xor);
+    EXPECT_TRUE(Frame() == after);
 }
 
 TEST_F(ScreenFightTest, AHumansShipLostInABlackHoleGetsTheNoticeAComputersDoesNot) {
