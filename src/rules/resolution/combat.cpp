@@ -70,6 +70,7 @@ std::vector<ShipSlot> FindTargets(int player, const ShipRecord& shooter,
     return list;
 }
 
+// Where the ship stands.
 MapPoint Where(const ShipRecord& ship) {
     return {ship.LocX, ship.LocY};
 }

@@ -123,10 +123,10 @@ bool MineTriggered(const OrdnanceRecord& mine, int owner, int mover) {
 }
 
 // How every mine and torpedo explosion opens: the zoomed map around the
-// point, the blast at its centre and the blast sound.
-void ShowExplosionAt(Explosion what, int owner, int slot, const OrdnanceRecord& object,
-                     bool& combatHappened) {
+// object, the blast at its centre and the blast sound.
+void ShowExplosionOf(Explosion what, int owner, int slot, bool& combatHappened) {
     BattleView& view = CurrentBattleView();
+    const OrdnanceRecord& object = OrdnanceOf(owner, slot);
     const MapPoint at{object.LocX, object.LocY};
     view.HideMouse();
     combatHappened = true;
@@ -141,7 +141,7 @@ void ExplodeMine(int owner, int slot, bool& combatHappened) {
     OrdnanceRecord& mine = OrdnanceOf(owner, slot);
     const int x = mine.LocX;
     const int y = mine.LocY;
-    ShowExplosionAt(Explosion::Mine, owner, slot, mine, combatHappened);
+    ShowExplosionOf(Explosion::Mine, owner, slot, combatHappened);
     for (int q = 1; q <= PlayersInPlay(); ++q) {
         for (int k = 1; k <= MaxShips; ++k) {
             const ShipRecord& ship = ShipOf(q, k);
@@ -218,7 +218,7 @@ void DetonateTorpedo(int owner, int slot, bool& combatHappened) {
     OrdnanceRecord& torpedo = OrdnanceOf(owner, slot);
     const int x = torpedo.LocX;
     const int y = torpedo.LocY;
-    ShowExplosionAt(Explosion::Torpedo, owner, slot, torpedo, combatHappened);
+    ShowExplosionOf(Explosion::Torpedo, owner, slot, combatHappened);
     // The rings ask which ships stand on each square.
     Occupancy& occupancy = ResolutionOccupancy();
     occupancy.Update();
