@@ -10,6 +10,18 @@
 #include <cstdlib>
 #include <limits>
 
+// A point of the map: x to the right, y downward.
+struct MapPoint {
+    int X = 0;
+    int Y = 0;
+};
+
+// A ship by its player and slot; {0, 0} is none.
+struct ShipSlot {
+    int Player = 0;
+    int Slot = 0;
+};
+
 // Inline: every scan of the rules measures with these.
 // The larger of |dx| and |dy|.
 inline int AxisDistance(int x1, int y1, int x2, int y2) {

@@ -82,12 +82,10 @@ std::int16_t LessLoad(std::int16_t load, int dropped) {
 // The view goes to the ship's square and its bombs go off there.
 void BlowUp(int player, int slot) {
     const ShipRecord& ship = ShipOf(player, slot);
-    const int x = ship.LocX;
-    const int y = ship.LocY;
     BattleView& view = CurrentBattleView();
     view.HideMouse();
-    view.ShowFightAt(x, y);
-    BombBlast(player, slot, x, y);
+    view.ShowFightAt({ship.LocX, ship.LocY});
+    BombBlast(player, slot);
 }
 
 } // namespace
@@ -245,6 +243,6 @@ ServiceResult JumpToDestination(int player, int slot) {
     ship.Pods[static_cast<std::size_t>(FirstPod(ship.Pods, 'J'))] = '+';
     ship.LocX = ship.DestX;
     ship.LocY = ship.DestY;
-    PlayEffect(4);
+    PlayEffect(EffectKind::Jump);
     return ServiceResult::Done;
 }

@@ -23,7 +23,7 @@ ScopedBattleView::~ScopedBattleView() {
     Installed = previous_;
 }
 
-void PlayEffect(int kind) {
+void PlayEffect(EffectKind kind) {
     CurrentBattleView().Effect(kind);
 }
 

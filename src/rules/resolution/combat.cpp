@@ -3,10 +3,8 @@
 #include "rules/core/geometry.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
-#include "rules/core/text.h"
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/occupancy.h"
-#include "rules/resolution/records.h"
 #include "rules/ships/stats.h"
 
 #include <vector>
@@ -71,10 +69,17 @@ std::vector<ShipSlot> FindTargets(int player, const ShipRecord& shooter,
     return list;
 }
 
-void MarkShooter(int player) {
-    CurrentBattleView().MarkShooter("Player #" + IntToText(player) + ":  (" +
-                                        IntToText(Game.TurnNumber) + ")",
-                                    PlayerColour(player));
+// Where the ship stands.
+MapPoint Where(const ShipRecord& ship) {
+    return {ship.LocX, ship.LocY};
+}
+
+// The ship is lost: its slot is freed and the view told, with the record as it
+// stood.
+void Lose(int player, int slot) {
+    ShipRecord& ship = ShipOf(player, slot);
+    ship.InUse = false;
+    CurrentBattleView().Destroyed({player, slot}, ship);
 }
 
 } // namespace
@@ -100,12 +105,8 @@ void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& oc
 
     const int targeters = CountPods(shooter.Pods, 'T');
     const int ecm = CountPods(target.Pods, 'E');
-    const int dx = target.LocX - shooter.LocX;
-    const int dy = target.LocY - shooter.LocY;
-    const int lineX = ZoomPixel(180, dx);
-    const int lineY = ZoomPixel(180, dy);
-    const int flashX = ZoomPixel(171, dx);
-    const int flashY = ZoomPixel(173, dy);
+    const MapPoint from = Where(shooter);
+    const MapPoint to = Where(target);
 
     bool firstShot = true;
     const PodString pods = shooter.Pods;
@@ -121,40 +122,40 @@ void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& oc
         combatHappened = true;
         if (firstShot) {
             firstShot = false;
-            view.ShowFightAt(shooter.LocX, shooter.LocY);
+            view.ShowFightAt(from);
             view.ShowWorking();
-            MarkShooter(player);
+            view.OpenFire({player, slot}, from);
         }
-        view.ShotLine(180, 180, lineX, lineY, weapon->Colour);
-        PlayEffect(2);
+        view.Shot({player, slot}, from, {false, chosen}, to, weapon->Colour);
+        PlayEffect(EffectKind::Shot);
         int chance = weapon->Chance + targeters - ecm + (shooter.RobotCrew ? 1 : 0);
         int roll = Random(12);
         if (chance >= 0 && roll < chance) {
-            view.HitFlash(flashX, flashY);
-            PlayEffect(1);
-            DamageShip(chosen.Player, chosen.Slot, weapon->Damage, shooter.LocX, shooter.LocY);
-            view.HitFlash(flashX, flashY);
+            view.Hit(chosen, to);
+            PlayEffect(EffectKind::Hit);
+            DamageShip(chosen.Player, chosen.Slot, weapon->Damage);
+            view.HitOver();
         }
-        view.ShotLine(180, 180, lineX, lineY, weapon->Colour);
+        view.ShotOver();
         view.Pause();
         view.ShowWorking();
     }
 }
 
-void DamageShip(int player, int slot, int damage, int cx, int cy) {
+void DamageShip(int player, int slot, int damage) {
     ShipRecord& ship = ShipOf(player, slot);
     ship.Armor = To16(ship.Armor - damage);
     if (ship.Armor > 0) {
         return;
     }
-    ship.InUse = false;
-    PlayEffect(1);
+    Lose(player, slot);
+    PlayEffect(EffectKind::Hit);
     if (CountPods(ship.Pods, 'B') >= 1) {
-        BombBlast(player, slot, cx, cy);
+        BombBlast(player, slot);
     }
 }
 
-void BombBlast(int player, int slot, int cx, int cy) {
+void BombBlast(int player, int slot) {
     ShipRecord& bomb = ShipOf(player, slot);
     const int bombs = CountPods(bomb.Pods, 'B');
     if (bombs < 1) {
@@ -162,8 +163,6 @@ void BombBlast(int player, int slot, int cx, int cy) {
     }
     const int reach = bombs / 2 + 1;
     BattleView& view = CurrentBattleView();
-    const int blastX = ZoomPixel(164, bomb.LocX - cx);
-    const int blastY = ZoomPixel(164, bomb.LocY - cy);
 
     // Everyone in reach, whatever their allegiance, the bomb's own slot aside.
     auto inReach = [&](int q, int k) {
@@ -171,43 +170,36 @@ void BombBlast(int player, int slot, int cx, int cy) {
         return !(q == player && k == slot) && other.InUse &&
                WithinReach(other.LocX, other.LocY, bomb.LocX, bomb.LocY, reach);
     };
-    auto flash = [&](const ShipRecord& other) {
-        view.HitFlash(ZoomPixel(171, other.LocX - cx), ZoomPixel(172, other.LocY - cy));
-    };
 
     for (int wave = 1; wave <= bombs; ++wave) {
-        bomb.InUse = false;
-        view.Blast(blastX, blastY);
-        PlayEffect(3);
+        // A ship blown up by its own hand is lost with its first wave.
+        if (bomb.InUse) {
+            Lose(player, slot);
+        }
+        view.Blast(Explosion::Bombs, {player, slot}, Where(bomb));
+        PlayEffect(EffectKind::Blast);
         for (int q = 1; q <= PlayersInPlay(); ++q) {
             for (int k = 1; k <= MaxShips; ++k) {
                 if (!inReach(q, k)) {
                     continue;
                 }
                 ShipRecord& other = ShipOf(q, k);
-                flash(other);
+                view.CaughtInBlast({q, k}, Where(other));
                 if (!other.IsStarBase || Game.Settings.BasesCanBeBombed) {
                     other.Armor = To16(other.Armor - (Random(4) + 3));
                 }
                 if (other.Armor <= 0) {
-                    other.InUse = false;
-                    PlayEffect(1);
+                    Lose(q, k);
+                    PlayEffect(EffectKind::Hit);
                     // The chain reaction runs to its end before this wave goes on.
                     if (CountPods(other.Pods, 'B') >= 1) {
-                        BombBlast(q, k, cx, cy);
+                        BombBlast(q, k);
                     }
-                    flash(other);
+                    view.HitOver();
                 }
             }
         }
-        PlayEffect(3);
-        for (int q = 1; q <= PlayersInPlay(); ++q) {
-            for (int k = 1; k <= MaxShips; ++k) {
-                if (inReach(q, k)) {
-                    flash(ShipOf(q, k));
-                }
-            }
-        }
-        view.Blast(blastX, blastY);
+        PlayEffect(EffectKind::Blast);
+        view.BlastOver();
     }
 }

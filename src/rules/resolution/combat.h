@@ -10,8 +10,8 @@ class Occupancy;
 // The enemies in reach are asked of the movement pass's occupancy table.
 void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& occupancy);
 // Takes damage off the armour; at 0 or below the slot is freed and bombs go
-// off. (cx, cy) is the map point at the centre of the view being shown.
-void DamageShip(int player, int slot, int damage, int cx, int cy);
+// off.
+void DamageShip(int player, int slot, int damage);
 // One blast wave per working bomb pod of the ship, which is destroyed; every
 // live ship in reach is hit, and wrecks with bombs explode in turn.
-void BombBlast(int player, int slot, int cx, int cy);
+void BombBlast(int player, int slot);

@@ -35,8 +35,10 @@ void CheckHoles(int player, int slot) {
         if (h >= FirstBlackHole) {
             if (!ship.IsStarBase) {
                 ship.InUse = false;
-                CurrentBattleView().MessagePopup(
-                    "Ship #" + IntToText(slot) + " died in a black hole!", player);
+                BattleView& view = CurrentBattleView();
+                view.Destroyed({player, slot}, ship);
+                view.HazardMessage(Hazard::BlackHole, {player, slot},
+                                   "Ship #" + IntToText(slot) + " died in a black hole!");
             }
             continue;
         }
@@ -49,8 +51,8 @@ void CheckHoles(int player, int slot) {
             ship.LocX = To16(exit.LocX + Random(3) - 1);
             ship.LocY = To16(exit.LocY + Random(3) - 1);
         } while (OnHole(ship, exit));
-        CurrentBattleView().MessagePopup(std::string(ship.IsStarBase ? "StarBase#" : "Ship #") +
-                                             IntToText(slot) + " entered a worm hole!",
-                                         player);
+        CurrentBattleView().HazardMessage(Hazard::WormHole, {player, slot},
+                                          std::string(ship.IsStarBase ? "StarBase#" : "Ship #") +
+                                              IntToText(slot) + " entered a worm hole!");
     }
 }

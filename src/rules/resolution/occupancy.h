@@ -19,12 +19,6 @@
 #include <array>
 #include <cstdint>
 
-// A ship by its player and slot; {0, 0} is none.
-struct ShipSlot {
-    int Player = 0;
-    int Slot = 0;
-};
-
 class Occupancy {
   public:
     // The live ships of one player that a question asks about, in slot order:

@@ -6,7 +6,6 @@
 #include "rules/resolution/battleview.h"
 #include "rules/resolution/combat.h"
 #include "rules/resolution/occupancy.h"
-#include "rules/resolution/records.h"
 #include "rules/ships/stats.h"
 
 #include <array>
@@ -25,6 +24,8 @@ constexpr int MineBlast = 2;
 constexpr int ReloadTurns = 5;
 constexpr int MaxEngagements = 2;
 constexpr int OldAge = 100;
+// The colour of an anti-torpedo shot.
+constexpr int AntiTorpedoColour = 15;
 
 // The eight rays of a torpedo blast, in the order they are searched.
 constexpr std::array<std::array<int, 2>, 8> Rays{
@@ -121,45 +122,48 @@ bool MineTriggered(const OrdnanceRecord& mine, int owner, int mover) {
 }
 
 // How every mine and torpedo explosion opens: the zoomed map around the
-// point, the blast picture at the map's centre and the blast sound.
-void ShowExplosionAt(int x, int y, bool& combatHappened) {
+// object, the blast at its centre and the blast sound.
+void ShowExplosionOf(Explosion what, int owner, int slot, bool& combatHappened) {
     BattleView& view = CurrentBattleView();
+    const OrdnanceRecord& object = OrdnanceOf(owner, slot);
+    const MapPoint at{object.LocX, object.LocY};
     view.HideMouse();
     combatHappened = true;
-    view.ShowFightAt(x, y);
+    view.ShowFightAt(at);
     view.ShowWorking();
-    view.Blast(164, 164);
-    PlayEffect(3);
+    view.Blast(what, {owner, slot}, at);
+    PlayEffect(EffectKind::Blast);
 }
 
-void ExplodeMine(OrdnanceRecord& mine, bool& combatHappened) {
+void ExplodeMine(int owner, int slot, bool& combatHappened) {
     BattleView& view = CurrentBattleView();
+    OrdnanceRecord& mine = OrdnanceOf(owner, slot);
     const int x = mine.LocX;
     const int y = mine.LocY;
-    ShowExplosionAt(x, y, combatHappened);
+    ShowExplosionOf(Explosion::Mine, owner, slot, combatHappened);
     for (int q = 1; q <= PlayersInPlay(); ++q) {
         for (int k = 1; k <= MaxShips; ++k) {
             const ShipRecord& ship = ShipOf(q, k);
             if (!ship.InUse || !WithinReach(ship.LocX, ship.LocY, x, y, MineBlast)) {
                 continue;
             }
-            const int flashX = ZoomPixel(171, ship.LocX - x);
-            const int flashY = ZoomPixel(173, ship.LocY - y);
-            view.HitFlash(flashX, flashY);
-            PlayEffect(1);
-            DamageShip(q, k, Random(4) + 2, x, y);
-            view.HitFlash(flashX, flashY);
+            view.Hit({q, k}, {ship.LocX, ship.LocY});
+            PlayEffect(EffectKind::Hit);
+            DamageShip(q, k, Random(4) + 2);
+            view.HitOver();
         }
     }
-    view.Blast(164, 164);
+    view.BlastOver();
     mine.Kind = OrdnanceFree;
 }
 
 // The moving player's anti-torpedo pods near another player's torpedo: each
 // ship within reach engages it (drawn even when it has no shots left), and
 // shoots with each pod while it has engagements to spare.
-void DefendAgainstTorpedo(OrdnanceRecord& torpedo, int mover, bool& combatHappened) {
+void DefendAgainstTorpedo(int owner, int slot, int mover, bool& combatHappened) {
     BattleView& view = CurrentBattleView();
+    OrdnanceRecord& torpedo = OrdnanceOf(owner, slot);
+    const MapPoint at{torpedo.LocX, torpedo.LocY};
     for (int k = 1; k <= MaxShips && torpedo.Kind > 0; ++k) {
         ShipRecord& defender = ShipOf(mover, k);
         const int pods = CountPods(defender.Pods, 'V');
@@ -167,53 +171,53 @@ void DefendAgainstTorpedo(OrdnanceRecord& torpedo, int mover, bool& combatHappen
             !WithinReach(defender.LocX, defender.LocY, torpedo.LocX, torpedo.LocY, DefenceReach)) {
             continue;
         }
+        const MapPoint from{defender.LocX, defender.LocY};
         view.HideMouse();
         combatHappened = true;
-        view.ShowFightAt(defender.LocX, defender.LocY);
+        view.ShowFightAt(from);
         view.ShowWorking();
         defender.AtcEngagements = To16(defender.AtcEngagements + 1);
         const int targeters = CountPods(defender.Pods, 'T');
-        const int dx = torpedo.LocX - defender.LocX;
-        const int dy = torpedo.LocY - defender.LocY;
         for (int n = 1; n <= pods; ++n) {
             if (defender.AtcEngagements > MaxEngagements || torpedo.Kind <= 0) {
                 continue;
             }
-            view.ShotLine(180, 180, ZoomPixel(180, dx), ZoomPixel(180, dy), 15);
-            PlayEffect(2);
-            view.ShotLine(180, 180, ZoomPixel(180, dx), ZoomPixel(180, dy), 15);
+            view.Shot({mover, k}, from, {true, {owner, slot}}, at, AntiTorpedoColour);
+            PlayEffect(EffectKind::Shot);
+            view.ShotOver();
             if (Random(24) + targeters >= 12) {
-                view.Blast(ZoomPixel(164, dx), ZoomPixel(164, dy));
-                PlayEffect(3);
-                view.Blast(ZoomPixel(164, dx), ZoomPixel(164, dy));
+                view.Blast(Explosion::TorpedoShotDown, {owner, slot}, at);
+                PlayEffect(EffectKind::Blast);
+                view.BlastOver();
                 torpedo.Kind = OrdnanceFree;
             }
         }
     }
 }
 
-// One ship on a blasted square: flash, sound, 3 to 5 damage (halved from ring 3 on).
-void TorpedoHit(int q, int k, int ring, int x, int y, int dx, int dy) {
+// One ship on a blasted square: the hit, its sound, 3 to 5 damage (halved
+// from ring 3 on).
+void TorpedoHit(int q, int k, int ring) {
     BattleView& view = CurrentBattleView();
-    const int flashX = ZoomPixel(171, dx);
-    const int flashY = ZoomPixel(173, dy);
-    view.HitFlash(flashX, flashY);
-    PlayEffect(1);
+    const ShipRecord& ship = ShipOf(q, k);
+    view.Hit({q, k}, {ship.LocX, ship.LocY});
+    PlayEffect(EffectKind::Hit);
     int damage = Random(3) + 3;
     if (ring >= 3) {
         damage >>= 1;
     }
-    DamageShip(q, k, damage, x, y);
-    view.HitFlash(flashX, flashY);
+    DamageShip(q, k, damage);
+    view.HitOver();
 }
 
 // A torpedo at its target: its own square, then eight rays out to ring 3,
 // each stopped by the first ship it hits.
-void DetonateTorpedo(OrdnanceRecord& torpedo, bool& combatHappened) {
+void DetonateTorpedo(int owner, int slot, bool& combatHappened) {
     BattleView& view = CurrentBattleView();
+    OrdnanceRecord& torpedo = OrdnanceOf(owner, slot);
     const int x = torpedo.LocX;
     const int y = torpedo.LocY;
-    ShowExplosionAt(x, y, combatHappened);
+    ShowExplosionOf(Explosion::Torpedo, owner, slot, combatHappened);
     // The rings ask which ships stand on each square.
     Occupancy& occupancy = ResolutionOccupancy();
     occupancy.Update();
@@ -226,7 +230,7 @@ void DetonateTorpedo(OrdnanceRecord& torpedo, bool& combatHappened) {
         }
     }
     torpedo.Kind = OrdnanceFree;
-    view.Blast(164, 164);
+    view.BlastOver();
 }
 
 } // namespace
@@ -333,16 +337,16 @@ void ResolveOrdnance(bool& combatHappened) {
             }
             if (object.Kind == OrdnanceMine) {
                 if (MineTriggered(object, owner, mover)) {
-                    ExplodeMine(object, combatHappened);
+                    ExplodeMine(owner, j, combatHappened);
                 }
             } else if (object.Kind == OrdnanceTorpedo) {
                 if (owner != mover) {
-                    DefendAgainstTorpedo(object, mover, combatHappened);
+                    DefendAgainstTorpedo(owner, j, mover, combatHappened);
                 }
                 if (owner == mover && object.Kind > 0 &&
                     WithinReach(object.LocX, object.LocY, object.TargetX, object.TargetY,
                                 DetonationReach)) {
-                    DetonateTorpedo(object, combatHappened);
+                    DetonateTorpedo(owner, j, combatHappened);
                 }
             }
         }
@@ -354,7 +358,7 @@ int TorpedoHitAt(int ring, int x, int y, int dx, int dy, const Occupancy& occupa
     for (ShipSlot hit = occupancy.ShipOn(x + dx, y + dy);
          hit.Player != 0 && hit.Player <= PlayersInPlay();
          hit = occupancy.ShipOn(x + dx, y + dy, hit)) {
-        TorpedoHit(hit.Player, hit.Slot, ring, x, y, dx, dy);
+        TorpedoHit(hit.Player, hit.Slot, ring);
         lastHit = hit.Slot;
     }
     return lastHit;

@@ -9,7 +9,7 @@
 
 namespace {
 
-thread_local NoRoomTone CurrentNoRoomTone = nullptr;
+thread_local NoRoomNotice CurrentNoRoomNotice = nullptr;
 
 std::int16_t NearBase(std::int16_t base) {
     int v = base + Random(9) - 4;
@@ -18,8 +18,8 @@ std::int16_t NearBase(std::int16_t base) {
 
 } // namespace
 
-void SetNoRoomTone(NoRoomTone tone) {
-    CurrentNoRoomTone = tone;
+void SetNoRoomNotice(NoRoomNotice notice) {
+    CurrentNoRoomNotice = notice;
 }
 
 int NewShip(int player, int baseSlot, std::string_view pods, int engineType, bool booster,
@@ -33,8 +33,8 @@ int NewShip(int player, int baseSlot, std::string_view pods, int engineType, boo
         }
     }
     if (slot == 0) {
-        if (CurrentNoRoomTone != nullptr) {
-            CurrentNoRoomTone();
+        if (CurrentNoRoomNotice != nullptr) {
+            CurrentNoRoomNotice();
         }
         return 0;
     }

@@ -25,8 +25,8 @@ enum class PurchaseResult { Bought, CannotAfford, NoRoom };
 PurchaseResult PurchaseShip(int player, int baseSlot, const ShipRecord& design,
                             int* slot = nullptr);
 
-// The rules library has no speaker: the program installs the 100 Hz, 55 ms
-// tone of a full ship table here (it sounds even with the sound off). Per
-// thread, like the game itself; none by default.
-using NoRoomTone = void (*)();
-void SetNoRoomTone(NoRoomTone tone);
+// What a full ship table tells the player: the screens install their tone
+// here (it sounds even with the sound off), since the rules sound nothing.
+// Per thread, like the game itself; none by default.
+using NoRoomNotice = void (*)();
+void SetNoRoomNotice(NoRoomNotice notice);

@@ -3,8 +3,9 @@
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "rules/core/random.h"
 #include "rules/core/state.h"
-#include "rules/resolution/effects.h"
+#include "rules/core/text.h"
 #include "screens/assets/assets.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/input.h"
@@ -14,17 +15,89 @@
 
 namespace {
 
-// The effects play on the machine's speaker and clock.
-class MachineSpeaker : public EffectSpeaker {
-  public:
-    void Tone(int hz) override { ::Tone(hz); }
-    void NoTone() override { ::NoTone(); }
-    void Delay(int ms) override { ::Delay(ms); }
-    std::uint32_t Ticks() override { return TickCount(); }
-};
+// The zoomed map's cell, in pixels.
+constexpr int ZoomCell = 14;
 
 void PutXor(int x, int y, int image) {
     PutImage(x, y, GameImage(image), PutMode::Xor);
+}
+
+// Without fast mode a crackle stage lasts until the clock ticks, changing tone
+// every millisecond; with it, a stage is one short tone.
+template <typename DrawTone> void Crackle(bool fastMode, bool soundOff, DrawTone drawTone) {
+    for (int stage = 1; stage <= 10; ++stage) {
+        if (fastMode) {
+            if (!soundOff) {
+                Tone(drawTone(stage));
+            }
+            Delay(soundOff ? 2 : 5);
+            continue;
+        }
+        const std::uint32_t start = TickCount();
+        do {
+            if (!soundOff) {
+                Tone(drawTone(stage));
+            }
+            Delay(1);
+        } while (TickCount() == start);
+    }
+    NoTone();
+}
+
+void SweepPause(bool fastMode, bool soundOff) {
+    NoTone();
+    if (!fastMode) {
+        Delay(40);
+    } else {
+        Delay(soundOff ? 10 : 20);
+    }
+}
+
+// Every effect ends with the speaker silent.
+void SoundEffect(EffectKind kind, bool fastMode, bool soundOff) {
+    switch (kind) {
+    case EffectKind::Hit:
+        Crackle(fastMode, soundOff, [](int stage) { return DecorRandom(200 * stage) + 100; });
+        break;
+    case EffectKind::Shot:
+        // A falling sweep.
+        for (int n = 50; n >= 5; --n) {
+            if (!soundOff) {
+                Tone(10 * n);
+            }
+            Delay(fastMode ? 1 : 5);
+        }
+        SweepPause(fastMode, soundOff);
+        break;
+    case EffectKind::Blast:
+        Crackle(fastMode, soundOff, [](int stage) {
+            switch (DecorRandom(4)) {
+            case 0:
+                return 80 * stage;
+            case 1:
+                return 40 * stage;
+            case 2:
+                return DecorRandom(200 * stage) + 100;
+            default:
+                return DecorRandom(100 * stage) + 50;
+            }
+        });
+        break;
+    case EffectKind::Jump:
+        // The sweep falling and a second tone rising, in turns.
+        for (int n = 50; n >= 5; --n) {
+            if (!soundOff) {
+                Tone(10 * n);
+            }
+            Delay(4);
+            if (!soundOff) {
+                Tone(1200 - 20 * n);
+            }
+            Delay(4);
+        }
+        SweepPause(fastMode, soundOff);
+        break;
+    }
 }
 
 } // namespace
@@ -33,9 +106,12 @@ void ScreenBattleView::HideMouse() {
     ::HideMouse();
 }
 
-void ScreenBattleView::ShowFightAt(int cx, int cy) {
+void ScreenBattleView::ShowFightAt(MapPoint centre) {
+    // A fresh map holds none of the pictures of an earlier fight.
+    centre_ = centre;
+    shown_.clear();
     SetWriteMode(WriteMode::Copy);
-    DrawZoomMap(cx, cy);
+    DrawZoomMap(centre.X, centre.Y);
 }
 
 void ScreenBattleView::ShowWorking() {
@@ -46,40 +122,121 @@ void ScreenBattleView::ShowWorking() {
     OutTextXY(580, 2, "WORKING");
 }
 
-void ScreenBattleView::MarkShooter(std::string_view label, int colour) {
-    PutXor(170, 170, MiningMarker);
-    SetColor(colour);
+void ScreenBattleView::OpenFire(ShipSlot shooter, MapPoint at) {
+    PutXor(ZoomX(170, at), ZoomY(170, at), MiningMarker);
+    SetColor(PlayerColour(shooter.Player));
     SetTextJustify(HorizJustify::Left, VertJustify::Top);
-    OutTextXY(6, 6, label);
+    OutTextXY(6, 6,
+              "Player #" + IntToText(shooter.Player) + ":  (" + IntToText(Game.TurnNumber) + ")");
 }
 
-void ScreenBattleView::ShotLine(int x1, int y1, int x2, int y2, int colour) {
-    SetColor(colour);
-    SetLineStyle(LineStyle::Solid);
-    SetWriteMode(WriteMode::Xor);
-    Line(x1, y1, x2, y2);
-    SetWriteMode(WriteMode::Copy);
+int ScreenBattleView::ZoomX(int base, MapPoint at) const {
+    return base + ZoomCell * (at.X - centre_.X);
 }
 
-void ScreenBattleView::HitFlash(int x, int y) {
-    PutXor(x, y, HitImage);
+int ScreenBattleView::ZoomY(int base, MapPoint at) const {
+    return base + ZoomCell * (at.Y - centre_.Y);
 }
 
-void ScreenBattleView::Blast(int x, int y) {
-    PutXor(x, y, BlastImage);
+void ScreenBattleView::Put(const Shown& shown) const {
+    switch (shown.What) {
+    case Shown::Kind::Line:
+        SetColor(shown.Colour);
+        SetLineStyle(LineStyle::Solid);
+        SetWriteMode(WriteMode::Xor);
+        Line(shown.X1, shown.Y1, shown.X2, shown.Y2);
+        SetWriteMode(WriteMode::Copy);
+        break;
+    case Shown::Kind::Hit:
+        PutXor(shown.X1, shown.Y1, HitImage);
+        break;
+    case Shown::Kind::Blast:
+        PutXor(shown.X1, shown.Y1, BlastImage);
+        break;
+    }
 }
 
-void ScreenBattleView::Effect(int kind) {
-    MachineSpeaker speaker;
-    SoundEffect(kind, Game.FastMode, Game.SoundOff, speaker);
+void ScreenBattleView::TakeBackTo(Shown::Kind kind) {
+    std::size_t last = shown_.size();
+    while (last > 0 && shown_[last - 1].What != kind) {
+        --last;
+    }
+    if (last == 0) {
+        return;
+    }
+    // What was shown after it goes first, in the order it came; the light of
+    // a ship destroyed since stays where it was.
+    for (std::size_t i = last; i < shown_.size(); ++i) {
+        if (!shown_[i].Lost) {
+            Put(shown_[i]);
+        }
+    }
+    Put(shown_[last - 1]);
+    shown_.resize(last - 1);
+}
+
+void ScreenBattleView::Show(const Shown& shown) {
+    Put(shown);
+    shown_.push_back(shown);
+}
+
+void ScreenBattleView::Shot(ShipSlot, MapPoint from, ShotTarget, MapPoint to, int colour) {
+    Show({.What = Shown::Kind::Line,
+          .X1 = ZoomX(180, from),
+          .Y1 = ZoomY(180, from),
+          .X2 = ZoomX(180, to),
+          .Y2 = ZoomY(180, to),
+          .Colour = colour});
+}
+
+void ScreenBattleView::ShotOver() {
+    TakeBackTo(Shown::Kind::Line);
+}
+
+void ScreenBattleView::Hit(ShipSlot ship, MapPoint at) {
+    Show({.What = Shown::Kind::Hit, .X1 = ZoomX(171, at), .Y1 = ZoomY(173, at), .Ship = ship});
+}
+
+void ScreenBattleView::CaughtInBlast(ShipSlot ship, MapPoint at) {
+    Show({.What = Shown::Kind::Hit, .X1 = ZoomX(171, at), .Y1 = ZoomY(172, at), .Ship = ship});
+}
+
+void ScreenBattleView::HitOver() {
+    TakeBackTo(Shown::Kind::Hit);
+}
+
+void ScreenBattleView::Destroyed(ShipSlot ship, const ShipRecord&) {
+    for (Shown& shown : shown_) {
+        if (shown.What == Shown::Kind::Hit && shown.Ship.Player == ship.Player &&
+            shown.Ship.Slot == ship.Slot) {
+            shown.Lost = true;
+        }
+    }
+}
+
+void ScreenBattleView::Blast(Explosion, ShipSlot, MapPoint at) {
+    Show({.What = Shown::Kind::Blast, .X1 = ZoomX(164, at), .Y1 = ZoomY(164, at)});
+}
+
+void ScreenBattleView::BlastOver() {
+    TakeBackTo(Shown::Kind::Blast);
+}
+
+void ScreenBattleView::Effect(EffectKind kind) {
+    SoundEffect(kind, Game.FastMode, Game.SoundOff);
 }
 
 void ScreenBattleView::Pause() {
-    Delay(ShotPauseMs(Game.FastMode, Game.SoundOff));
+    // 300 ms; fast mode waits 55 ms, or 25 ms with the sound off.
+    if (!Game.FastMode) {
+        Delay(300);
+    } else {
+        Delay(Game.SoundOff ? 25 : 55);
+    }
 }
 
-void ScreenBattleView::MessagePopup(std::string_view text, int player) {
-    ::MessagePopup(text, player);
+void ScreenBattleView::HazardMessage(Hazard, ShipSlot ship, std::string_view text) {
+    ::MessagePopup(text, ship.Player);
 }
 
 void ScreenBattleView::PollGameKeys() {

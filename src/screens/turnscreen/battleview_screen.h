@@ -2,29 +2,66 @@
 // zoomed map around them, with the speaker effects, the pauses, the popup
 // notices of a human player and the movement step's key poll. A game of
 // computers alone is drawn the same way.
+//
+// The map square at offset (dx, dy) from the fight's centre has its centre
+// pixel at (180 + 14 dx, 180 + 14 dy). Marks, lines and pictures are XOR-drawn
+// and taken away by drawing them again when their event is over; the view
+// goes back to the copy mode after each, so a popup between them draws
+// normally.
 #pragma once
 
 #include "rules/resolution/battleview.h"
 
 #include <string_view>
+#include <vector>
 
 class ScreenBattleView : public BattleView {
   public:
     void HideMouse() override;
     // The zoomed map around the fight (its dust is decorative, so watching
     // never changes the game; only the holes it shows become discovered).
-    void ShowFightAt(int cx, int cy) override;
+    void ShowFightAt(MapPoint centre) override;
+    // (576, 0)-(639, 10) filled with colour 1, "WORKING" at (580, 2) in colour 14.
     void ShowWorking() override;
-    // Marks, lines and pictures are XOR-drawn; the view goes back to the copy
-    // mode after each, so a popup between them draws normally.
-    void MarkShooter(std::string_view label, int colour) override;
-    void ShotLine(int x1, int y1, int x2, int y2, int colour) override;
-    void HitFlash(int x, int y) override;
-    void Blast(int x, int y) override;
-    // The speaker effects and the pacing after each shot.
-    void Effect(int kind) override;
+    // The mining marker (image 3) on the shooter's square, "Player #p:  (turn)"
+    // at (6, 6) in the player's colour.
+    void OpenFire(ShipSlot shooter, MapPoint at) override;
+    // A line between the squares' centres.
+    void Shot(ShipSlot shooter, MapPoint from, ShotTarget target, MapPoint to, int colour) override;
+    void ShotOver() override;
+    // The hit picture (image 2) on the square; a catch sits a pixel higher.
+    void Hit(ShipSlot ship, MapPoint at) override;
+    void CaughtInBlast(ShipSlot ship, MapPoint at) override;
+    void HitOver() override;
+    // A lost ship keeps the light of a blast that caught it before.
+    void Destroyed(ShipSlot ship, const ShipRecord& record) override;
+    // The blast picture (image 38) 16 pixels up and left of the square's centre.
+    void Blast(Explosion what, ShipSlot source, MapPoint at) override;
+    void BlastOver() override;
+    // Fast mode shortens the effects and the pause; with the sound off no tone
+    // plays but the timing stays. Random tones are decorative.
+    void Effect(EffectKind kind) override;
     void Pause() override;
-    void MessagePopup(std::string_view text, int player) override;
+    void HazardMessage(Hazard hazard, ShipSlot ship, std::string_view text) override;
     // At most one waiting key: F1, F2, F3 go to HandleGameKey, anything else is dropped.
     void PollGameKeys() override;
+
+  private:
+    // A picture on the map until its event is over.
+    struct Shown {
+        enum class Kind { Line, Hit, Blast } What = Kind::Line;
+        int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, Colour = 0;
+        ShipSlot Ship{};   // the ship a hit lights
+        bool Lost = false; // that ship was destroyed since
+    };
+    // The pixel for a map point, from the pixel of the fight's centre square.
+    int ZoomX(int base, MapPoint at) const;
+    int ZoomY(int base, MapPoint at) const;
+    void Put(const Shown& shown) const;
+    void Show(const Shown& shown);
+    // Takes the pictures back down to the last one of the kind, that one included.
+    void TakeBackTo(Shown::Kind kind);
+
+    MapPoint centre_;
+    std::vector<Shown> shown_;
 };

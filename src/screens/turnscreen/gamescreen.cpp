@@ -106,8 +106,8 @@ void PlayScreenGame(GameScreen& screen) {
     ScopedBattleView installedView(view);
     // A full ship table sounds on the speaker, even with the sound off.
     struct ToneInstalled {
-        ToneInstalled() { SetNoRoomTone(SoundNoRoomTone); }
-        ~ToneInstalled() { SetNoRoomTone(nullptr); }
+        ToneInstalled() { SetNoRoomNotice(SoundNoRoomNotice); }
+        ~ToneInstalled() { SetNoRoomNotice(nullptr); }
     } installedTone;
     RunGame();
 }

@@ -3,10 +3,7 @@
 // gives the 25 x 25 points about its centre a 14-pixel cell each.
 #pragma once
 
-struct MapPoint {
-    int X = 0;
-    int Y = 0;
-};
+#include "rules/core/geometry.h"
 
 struct MapView {
     bool Zoomed = false;

@@ -29,8 +29,8 @@ constexpr int TallButtonRow = 180;
 constexpr int ButtonHalfWidth = 30;
 constexpr int NameLength = 25;
 
-constexpr int NoRoomToneHz = 100;
-constexpr int NoRoomToneMs = 55;
+constexpr int NoRoomNoticeHz = 100;
+constexpr int NoRoomNoticeMs = 55;
 
 // The box over a saved screen area, with the table of buttons borrowed.
 void OpenBox(int height) {
@@ -137,9 +137,9 @@ void RunService(Service service, int player, int slot) {
 
 } // namespace
 
-void SoundNoRoomTone() {
-    Tone(NoRoomToneHz);
-    Delay(NoRoomToneMs);
+void SoundNoRoomNotice() {
+    Tone(NoRoomNoticeHz);
+    Delay(NoRoomNoticeMs);
     NoTone();
 }
 

@@ -23,6 +23,6 @@ void JumpShip(int player, int slot);
 // The name-entry popup: at most 25 characters, not upper-cased.
 std::string AskNewName(std::string_view prompt);
 
-// The tone of a full ship table on the speaker, for SetNoRoomTone: 100 Hz for
+// The tone of a full ship table on the speaker, for SetNoRoomNotice: 100 Hz for
 // 55 ms, even with the sound off.
-void SoundNoRoomTone();
+void SoundNoRoomNotice();

@@ -446,7 +446,9 @@ TEST_F(SelfCommandTest, AJumpWithBombsBlowsTheShipUpWhereItStands) {
     ASSERT_GE(view.Events.size(), 2u);
     EXPECT_EQ(view.Events[0], "HideMouse");
     EXPECT_EQ(view.Events[1], "ShowFightAt 5 6");
-    EXPECT_EQ(view.Count("Blast"), 2);
+    EXPECT_EQ(view.Count("Destroyed ship 1/2"), 1);
+    EXPECT_EQ(view.Count("Blast bombs 1/2 at 5 6"), 1);
+    EXPECT_EQ(view.Count("BlastOver"), 1);
     EXPECT_EQ(view.Count("Effect 4"), 0);
     EXPECT_LT(enemy.Armor, armour);
 }
@@ -461,8 +463,10 @@ TEST_F(SelfCommandTest, SelfDestructionMakesAWavePerBombPod) {
     EXPECT_EQ(DetonateShip(1, 2), ServiceResult::Destroyed);
     EXPECT_FALSE(ship.InUse);
     EXPECT_EQ(view.Events[1], "ShowFightAt -7 8");
-    EXPECT_EQ(view.Count("Blast"), 6) << "each wave is drawn and taken away";
-    EXPECT_EQ(view.Count("HitFlash"), 6);
+    EXPECT_EQ(view.Count("Blast bombs 1/2 at -7 8"), 3) << "a wave per bomb pod";
+    EXPECT_EQ(view.Count("BlastOver"), 3);
+    EXPECT_EQ(view.Count("CaughtInBlast 2/3 at -9 10"), 3);
+    EXPECT_EQ(view.Count("CaughtInBlast"), 3);
     // Each wave takes 3..6.
     EXPECT_LE(near.Armor, armour - 9);
     EXPECT_GE(near.Armor, armour - 18);

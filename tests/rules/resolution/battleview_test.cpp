@@ -1,6 +1,5 @@
 #include "rules/core/random.h"
 #include "rules/resolution/battleview.h"
-#include "rules/resolution/effects.h"
 #include "rules/resolution/resolution_fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,137 +8,51 @@
 
 namespace {
 
-// A speaker on a virtual clock: delays move the time, a tick is 55 ms.
-class FakeSpeaker final : public EffectSpeaker {
-  public:
-    std::vector<int> Tones;
-    int Silences = 0;
-    int Millis = 0;
-
-    void Tone(int hz) override { Tones.push_back(hz); }
-    void NoTone() override { ++Silences; }
-    void Delay(int ms) override { Millis += ms; }
-    std::uint32_t Ticks() override { return static_cast<std::uint32_t>(Millis / 55); }
-};
-
-TEST(EffectsTest, TheShotAndJumpSweepsAndTheirPauses) {
-    struct Case {
-        int Kind;
-        bool Fast, Quiet;
-        int Tones, Millis;
-    };
-    const Case cases[] = {
-        {2, false, false, 46, 46 * 5 + 40},
-        {2, true, false, 46, 46 * 1 + 20},
-        {2, true, true, 0, 46 * 1 + 10},
-        {2, false, true, 0, 46 * 5 + 40},
-        {4, false, false, 92, 92 * 4 + 40},
-        {4, true, true, 0, 92 * 4 + 10},
-        {7, false, false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        FakeSpeaker speaker;
-        SoundEffect(c.Kind, c.Fast, c.Quiet, speaker);
-        EXPECT_EQ(static_cast<int>(speaker.Tones.size()), c.Tones) << c.Kind << c.Fast << c.Quiet;
-        EXPECT_EQ(speaker.Millis, c.Millis) << c.Kind << c.Fast << c.Quiet;
-        EXPECT_EQ(speaker.Silences, c.Kind == 7 ? 0 : 1);
-    }
-    FakeSpeaker sweep;
-    SoundEffect(2, false, false, sweep);
-    EXPECT_EQ(sweep.Tones.front(), 500);
-    EXPECT_EQ(sweep.Tones.back(), 50);
-    FakeSpeaker jump;
-    SoundEffect(4, false, false, jump);
-    EXPECT_EQ((std::vector<int>(jump.Tones.begin(), jump.Tones.begin() + 4)),
-              (std::vector<int>{500, 200, 490, 220}));
-}
-
-TEST(EffectsTest, CrackleStagesLastATickOrOneShortToneInFastMode) {
-    for (int kind : {1, 3}) {
-        FakeSpeaker slow;
-        SoundEffect(kind, false, false, slow);
-        EXPECT_EQ(slow.Ticks(), 10u) << kind; // ten stages, each until the clock ticks
-        for (int hz : slow.Tones) {
-            EXPECT_GE(hz, 40);
-            EXPECT_LT(hz, 2100);
-        }
-        FakeSpeaker fast;
-        SoundEffect(kind, true, false, fast);
-        EXPECT_EQ(fast.Tones.size(), 10u);
-        EXPECT_EQ(fast.Millis, 50);
-        FakeSpeaker quiet;
-        SoundEffect(kind, true, true, quiet);
-        EXPECT_TRUE(quiet.Tones.empty());
-        EXPECT_EQ(quiet.Millis, 20);
-    }
-    FakeSpeaker hit;
-    SoundEffect(1, true, false, hit);
-    for (int stage = 1; stage <= 10; ++stage) {
-        int hz = hit.Tones[static_cast<std::size_t>(stage - 1)];
-        EXPECT_GE(hz, 100);
-        EXPECT_LT(hz, 200 * stage + 100);
-    }
-}
-
-TEST(EffectsTest, ThePauseAfterAShot) {
-    EXPECT_EQ(ShotPauseMs(false, false), 300);
-    EXPECT_EQ(ShotPauseMs(false, true), 300);
-    EXPECT_EQ(ShotPauseMs(true, false), 55);
-    EXPECT_EQ(ShotPauseMs(true, true), 25);
-}
-
-TEST(EffectsTest, EffectTonesLeaveTheRulesGeneratorAlone) {
-    SeedRandom(5);
-    int expected = Random(1000);
-    SeedRandom(5);
-    FakeSpeaker speaker;
-    SoundEffect(1, false, false, speaker);
-    SoundEffect(3, true, false, speaker);
-    EXPECT_EQ(Random(1000), expected);
-}
-
 TEST(BattleViewTest, TheViewIsSilentUnlessOneIsInstalled) {
     RecordingBattleView outer;
     {
         ScopedBattleView scope(outer);
-        PlayEffect(2);
+        PlayEffect(EffectKind::Shot);
         RecordingBattleView inner;
         {
             ScopedBattleView nested(inner);
             ShowWorking();
         }
         EXPECT_EQ(inner.Events, std::vector<std::string>{"ShowWorking"});
-        PlayEffect(4);
+        PlayEffect(EffectKind::Jump);
     }
-    PlayEffect(1); // silent
+    PlayEffect(EffectKind::Hit); // silent
     EXPECT_EQ(outer.Events, (std::vector<std::string>{"Effect 2", "Effect 4"}));
     EXPECT_NE(dynamic_cast<SilentBattleView*>(&CurrentBattleView()), nullptr);
 }
 
-// Watches like the screen does: every effect sounds, drawing its tones from
-// the decorative generator.
+// Watches like the screen does: every effect draws its tones from the
+// decorative generator.
 class SoundingView final : public BattleView {
   public:
     int Shots = 0;
     int Blasts = 0;
 
     void HideMouse() override {}
-    void ShowFightAt(int, int) override {}
+    void ShowFightAt(MapPoint) override {}
     void ShowWorking() override {}
-    void MarkShooter(std::string_view, int) override {}
-    void ShotLine(int, int, int, int, int) override {}
-    void HitFlash(int, int) override {}
-    void Blast(int, int) override { ++Blasts; }
-    void Effect(int kind) override {
-        Shots += kind == 2 ? 1 : 0;
-        SoundEffect(kind, false, false, speaker_);
+    void OpenFire(ShipSlot, MapPoint) override {}
+    void Shot(ShipSlot, MapPoint, ShotTarget, MapPoint, int) override { ++Shots; }
+    void ShotOver() override {}
+    void Hit(ShipSlot, MapPoint) override {}
+    void CaughtInBlast(ShipSlot, MapPoint) override {}
+    void HitOver() override {}
+    void Destroyed(ShipSlot, const ShipRecord&) override {}
+    void Blast(Explosion, ShipSlot, MapPoint) override { ++Blasts; }
+    void BlastOver() override {}
+    void Effect(EffectKind kind) override {
+        for (int stage = 1; stage <= 10; ++stage) {
+            DecorRandom(100 * stage * static_cast<int>(kind));
+        }
     }
     void Pause() override {}
-    void MessagePopup(std::string_view, int) override {}
+    void HazardMessage(Hazard, ShipSlot, std::string_view) override {}
     void PollGameKeys() override {}
-
-  private:
-    FakeSpeaker speaker_;
 };
 
 // A skirmish with guns, bombs, mines, torpedoes and anti-torpedo pods.

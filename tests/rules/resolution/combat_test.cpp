@@ -129,7 +129,7 @@ TEST_F(CombatTest, OnlyVisibleEnemiesInReachOfAShooterThatMayFireAreShot) {
         ShipRecord& shooter = AddShip(1, 1, SureLaser, 0, 0);
         c.Arrange(*this, shooter);
         EXPECT_EQ(Fire(), c.Fires) << c.What;
-        EXPECT_EQ(View.Count("ShotLine") > 0, c.Fires) << c.What;
+        EXPECT_EQ(View.Count("Shot ") > 0, c.Fires) << c.What;
         EXPECT_EQ(View.Count("HideMouse"), 1) << c.What; // hidden whether it fires or not
     }
 }
@@ -192,7 +192,8 @@ TEST_F(CombatTest, WeaponsHoldFireOnceTheTargetIsDestroyed) {
         AddShip(1, 1, "LALCL", 0, 0);
         ShipRecord& target = AddTarget(2, 1, -1, 0, 2);
         Fire();
-        EXPECT_EQ(View.Count("ShotLine"), 2 * shots) << "seed " << seed;
+        EXPECT_EQ(View.Count("Shot 1/1 at 0 0 -> ship 2/1 at -1 0"), shots) << "seed " << seed;
+        EXPECT_EQ(View.Count("ShotOver"), shots);
         EXPECT_EQ(!target.InUse, destroyed) << "seed " << seed;
         EXPECT_EQ(View.Count("Pause"), shots);
     }
@@ -209,11 +210,12 @@ TEST_F(CombatTest, DamageDestroysAtZeroArmourAndSetsOffWorkingBombsOnly) {
         SetUp();
         ShipRecord& ship = AddShip(2, 4, c.Pods, 0, 0);
         ship.Armor = static_cast<std::int16_t>(c.Armor);
-        DamageShip(2, 4, c.Damage, 0, 0);
+        DamageShip(2, 4, c.Damage);
         EXPECT_EQ(bool(ship.InUse), c.Survives) << c.Pods << c.Armor;
         EXPECT_EQ(ship.Armor, c.Armor - c.Damage);
+        EXPECT_EQ(View.Count("Destroyed ship 2/4 Test"), c.Survives ? 0 : 1);
         EXPECT_EQ(View.Count("Effect 1"), c.Survives ? 0 : 1);
-        EXPECT_EQ(View.Count("Blast") > 0, c.Blasts);
+        EXPECT_EQ(View.Count("Blast bombs 2/4 at 0 0") > 0, c.Blasts);
     }
 }
 
@@ -234,15 +236,17 @@ TEST_F(CombatTest, EachBombPodMakesOneWaveThatSparesNoAllegiance) {
         ShipRecord& base = AddBase(1, 3, 0, -2);
         ShipRecord& outside = AddTarget(1, 2, 3, 0);
         ShipRecord& own = AddTarget(2, 2, -2, 0);
-        BombBlast(2, 1, 0, 0);
+        BombBlast(2, 1);
         EXPECT_FALSE(bomb.InUse);
         EXPECT_EQ(enemy.Armor, 100 - enemyLoss);
         EXPECT_EQ(own.Armor, 100 - ownLoss);
         EXPECT_EQ(base.Armor, Game.Settings.BaseHitPoints); // flashed but unharmed
         EXPECT_EQ(outside.Armor, 100);
-        EXPECT_EQ(View.Count("Blast 164 164"), 6);
-        EXPECT_EQ(View.Count("HitFlash"), 18); // three ships, on and off, in three waves
-        EXPECT_EQ(View.Count("HitFlash 171 144"), 6);
+        EXPECT_EQ(View.Count("Blast bombs 2/1 at 0 0"), 3);
+        EXPECT_EQ(View.Count("BlastOver"), 3);
+        EXPECT_EQ(View.Count("CaughtInBlast"), 9); // three ships in three waves
+        EXPECT_EQ(View.Count("CaughtInBlast 1/3 at 0 -2"), 3);
+        EXPECT_EQ(View.Count("Destroyed"), 1); // the bomb alone
     }
 }
 
@@ -256,18 +260,18 @@ TEST_F(CombatTest, AWreckWithBombsExplodesInTheMiddleOfTheWaveThatDestroyedIt) {
     ShipRecord& neighbour = AddShip(1, 1, "BB", 1, 0); // radius 2
     neighbour.Armor = 1;
     ShipRecord& far = AddTarget(1, 2, 3, 0);
-    BombBlast(2, 1, 0, 0);
+    BombBlast(2, 1);
 
     EXPECT_FALSE(neighbour.InUse);
     EXPECT_EQ(far.Armor, 100 - farLoss);
     const std::vector<std::string> expected = {
-        "Blast 164 164", "Effect 3", "HitFlash 185 172", "Effect 1",
-        // the neighbour's two waves, centred on the same view
-        "Blast 178 164", "Effect 3", "HitFlash 213 172", "Effect 3", "HitFlash 213 172",
-        "Blast 178 164", "Blast 178 164", "Effect 3", "HitFlash 213 172", "Effect 3",
-        "HitFlash 213 172", "Blast 178 164",
-        // back in the first wave: the wreck's flash goes, nobody is left in reach
-        "HitFlash 185 172", "Effect 3", "Blast 164 164"};
+        "Destroyed ship 2/1 Test (Kamikaze)", "Blast bombs 2/1 at 0 0", "Effect 3",
+        "CaughtInBlast 1/1 at 1 0", "Destroyed ship 1/1 Test (Kamikaze)", "Effect 1",
+        // the neighbour's two waves
+        "Blast bombs 1/1 at 1 0", "Effect 3", "CaughtInBlast 1/2 at 3 0", "Effect 3", "BlastOver",
+        "Blast bombs 1/1 at 1 0", "Effect 3", "CaughtInBlast 1/2 at 3 0", "Effect 3", "BlastOver",
+        // back in the first wave: the wreck's hit is over, nobody is left in reach
+        "HitOver", "Effect 3", "BlastOver"};
     EXPECT_EQ(View.Events, expected);
 }
 
@@ -282,7 +286,6 @@ TEST_F(CombatTest, TheShooterCanDieInItsTargetsBlast) {
 }
 
 TEST_F(CombatTest, OneFightIsShownInTheOrderItHappens) {
-    Game.TurnNumber = 7;
     AddShip(1, 1, "LLTTTTTT", 0, 0);
     AddShip(2, 5, "", 2, -1).Armor = 2; // the first laser destroys it
     bool combat = false;
@@ -293,14 +296,15 @@ TEST_F(CombatTest, OneFightIsShownInTheOrderItHappens) {
         "HideMouse",
         "ShowFightAt 0 0",
         "ShowWorking",
-        "MarkShooter 10 Player #1:  (7)",
-        "ShotLine 180 180 208 166 12",
+        "OpenFire 1/1 at 0 0",
+        "Shot 1/1 at 0 0 -> ship 2/5 at 2 -1, colour 12",
         "Effect 2",
-        "HitFlash 199 159",
+        "Hit 2/5 at 2 -1",
         "Effect 1",
-        "Effect 1", // destroyed
-        "HitFlash 199 159",
-        "ShotLine 180 180 208 166 12",
+        "Destroyed ship 2/5 Test (Yacht)",
+        "Effect 1",
+        "HitOver",
+        "ShotOver",
         "Pause",
         "ShowWorking",
     };
@@ -311,10 +315,11 @@ TEST_F(CombatTest, ShotColoursAreThoseOfTheWeapons) {
     AddShip(1, 1, "PLM", 0, 0);
     AddTarget(2, 1, 0, 1, 1000);
     Fire();
-    ASSERT_EQ(View.Count("ShotLine"), 6);
-    EXPECT_EQ(View.Count("ShotLine 180 180 180 194 14"), 2);
-    EXPECT_EQ(View.Count("ShotLine 180 180 180 194 12"), 2);
-    EXPECT_EQ(View.Count("ShotLine 180 180 180 194 9"), 2);
+    ASSERT_EQ(View.Count("Shot "), 3);
+    for (const char* colour : {"14", "12", "9"}) {
+        EXPECT_EQ(View.Count(std::string("Shot 1/1 at 0 0 -> ship 2/1 at 0 1, colour ") + colour),
+                  1);
+    }
 }
 
 } // namespace

@@ -42,7 +42,9 @@ TEST_F(HazardTest, AShipEndingOnABlackHoleIsLostAndAStarBaseIsNot) {
         MoveShips(false, combat);
         EXPECT_EQ(!ship.InUse, c.Lost);
         EXPECT_EQ(ship.LocX, c.DestX); // the loss does not move the wreck
-        EXPECT_EQ(View.Count("MessagePopup 1 Ship #3 died in a black hole!"), c.Lost ? 1 : 0);
+        EXPECT_EQ(View.Count("Hazard black hole 1/3: Ship #3 died in a black hole!"),
+                  c.Lost ? 1 : 0);
+        EXPECT_EQ(View.Count("Destroyed ship 1/3 Test"), c.Lost ? 1 : 0);
         EXPECT_FALSE(combat);
     }
 }
@@ -67,8 +69,8 @@ TEST_F(HazardTest, AWormHoleThrowsTheShipBesideItsPartnerAndRevealsThePair) {
             EXPECT_EQ(bool(Game.Holes[h].LinkKnown), pair) << h;
         }
         const std::vector<std::string> expected = {
-            base ? "MessagePopup 1 StarBase#2 entered a worm hole!"
-                 : "MessagePopup 1 Ship #2 entered a worm hole!"};
+            base ? "Hazard worm hole 1/2: StarBase#2 entered a worm hole!"
+                 : "Hazard worm hole 1/2: Ship #2 entered a worm hole!"};
         EXPECT_EQ(View.Events, expected);
     }
 }
@@ -101,7 +103,7 @@ TEST_F(HazardTest, OnlyLaterHolesSeeWhereAWormHoleThrewTheShip) {
         EXPECT_EQ(!ship.InUse, c.Lost) << c.What;
         if (c.EndX == 99) {
             EXPECT_LE(AxisDistance(ship.LocX, ship.LocY, -30, -30), 1) << c.What;
-            EXPECT_EQ(View.Count("MessagePopup"), 2) << c.What;
+            EXPECT_EQ(View.Count("Hazard worm hole 1/1"), 2) << c.What;
         } else {
             EXPECT_EQ(ship.LocX, 20 + dx) << c.What;
             EXPECT_EQ(ship.LocY, 20 + dy) << c.What;

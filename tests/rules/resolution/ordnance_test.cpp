@@ -5,6 +5,7 @@
 #include "rules/resolution/resolution_fixture.h"
 #include "rules/ships/stats.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -235,11 +236,19 @@ TEST_F(OrdnanceTest, AMineBlastHitsEveryShipWithinTwoStarBasesAndItsOwnerInclude
         EXPECT_EQ(owner.Armor, 100 - lossOwner);
         EXPECT_EQ(outside.Armor, 100);
         const std::vector<std::string> opening = {"HideMouse", "ShowFightAt 0 0", "ShowWorking",
-                                                  "Blast 164 164", "Effect 3"};
+                                                  "Blast mine 2/1 at 0 0", "Effect 3"};
         ASSERT_GE(View.Events.size(), opening.size());
         EXPECT_EQ(std::vector<std::string>(View.Events.begin(), View.Events.begin() + 5), opening);
-        EXPECT_EQ(View.Count("HitFlash 143 201"), 2); // the base at (-2, 2)
-        EXPECT_EQ(View.Events.back(), "Blast 164 164");
+        // Each hit sounds and is over before the next.
+        for (const char* ship : {"1/1 at 1 0", "1/2 at -2 2", "2/3 at 2 0"}) {
+            const auto hit =
+                std::find(View.Events.begin(), View.Events.end(), std::string("Hit ") + ship);
+            ASSERT_LE(hit + 3, View.Events.end()) << ship;
+            EXPECT_EQ(*(hit + 1), "Effect 1");
+            EXPECT_EQ(*(hit + 2), "HitOver");
+        }
+        EXPECT_EQ(View.Count("Hit "), 3);
+        EXPECT_EQ(View.Events.back(), "BlastOver");
     }
 }
 
@@ -309,8 +318,13 @@ TEST_F(OrdnanceTest, ATorpedoBlastRunsAlongEightRaysAndShipsShieldWhatLiesBehind
         EXPECT_EQ(beyond.Armor, 100);
         EXPECT_EQ(offRay.Armor, 100);
         EXPECT_EQ(Slot(1, 1).Kind, OrdnanceFree);
-        EXPECT_EQ(View.Count("HitFlash 185 173"), 2);
-        EXPECT_EQ(View.Count("HitFlash 171 131"), 2);
+        EXPECT_EQ(View.Events[3], "Blast torpedo 1/1 at 0 0");
+        EXPECT_EQ(View.Count("Hit "), 3);
+        EXPECT_EQ(View.Count("Hit 2/1 at 1 0"), 1);
+        EXPECT_EQ(View.Count("Hit 2/3 at 0 -3"), 1);
+        EXPECT_EQ(View.Count("Hit 1/4 at -2 2"), 1);
+        EXPECT_EQ(View.Count("HitOver"), 3);
+        EXPECT_EQ(View.Events.back(), "BlastOver");
     }
 }
 
@@ -343,12 +357,15 @@ TEST_F(OrdnanceTest, AntiTorpedoPodsShootAtOtherPlayersTorpedoesTwiceAResolution
         EXPECT_TRUE(ResolveOrdnanceStep());
         EXPECT_EQ(defender.AtcEngagements, 3);
         EXPECT_EQ(View.Count("ShowFightAt 0 0"), 3);
-        EXPECT_EQ(View.Count("ShotLine"), 2 * (shots[0] + shots[1]));
+        EXPECT_EQ(View.Count("Shot 1/1 at 0 0 -> torpedo 2/"), shots[0] + shots[1]);
+        EXPECT_EQ(View.Count("ShotOver"), shots[0] + shots[1]);
+        EXPECT_EQ(View.Count("Blast torpedo shot down"), (down[0] ? 1 : 0) + (down[1] ? 1 : 0));
         EXPECT_EQ(Slot(2, 1).Kind, down[0] ? OrdnanceFree : OrdnanceTorpedo);
         EXPECT_EQ(Slot(2, 2).Kind, down[1] ? OrdnanceFree : OrdnanceTorpedo);
         EXPECT_EQ(Slot(2, 3).Kind, OrdnanceTorpedo);
         EXPECT_EQ(Slot(1, 1).Kind, OrdnanceTorpedo);
-        EXPECT_EQ(View.Count("ShotLine 180 180 194 236 15"), 2 * shots[0]);
+        EXPECT_EQ(View.Count("Shot 1/1 at 0 0 -> torpedo 2/1 at 1 4, colour 15"), shots[0]);
+        EXPECT_EQ(View.Count("Blast torpedo shot down 2/1 at 1 4"), down[0] ? 1 : 0);
     }
 }
 

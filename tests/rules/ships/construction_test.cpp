@@ -22,10 +22,10 @@ class ConstructionTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         TonesSounded = 0;
-        SetNoRoomTone(CountTone);
+        SetNoRoomNotice(CountTone);
         PlaceBase(1, 10, -20);
     }
-    void TearDown() override { SetNoRoomTone(nullptr); }
+    void TearDown() override { SetNoRoomNotice(nullptr); }
 
     ShipRecord& Slot(int s) { return Game.Players[1].Ships[s]; }
     void PlaceBase(int s, int x, int y) {
@@ -163,7 +163,7 @@ TEST_F(ConstructionTest, AFullTableBuildsNothingAndSoundsTheTone) {
     EXPECT_EQ(NewShip(1, 1, "L", 1, false, false), 0);
     EXPECT_EQ(TonesSounded, 1);
     EXPECT_EQ(Slot(50).Name, before.Name.View());
-    SetNoRoomTone(nullptr); // no speaker installed: still refused quietly
+    SetNoRoomNotice(nullptr); // no speaker installed: still refused quietly
     EXPECT_EQ(NewShip(1, 1, "L", 1, false, false), 0);
 }
 

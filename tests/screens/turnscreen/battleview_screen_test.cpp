@@ -12,6 +12,7 @@
 #include "rules/resolution/occupancy.h"
 #include "turnscreen_fixture.h"
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -24,29 +25,29 @@ class WatchedView : public ScreenBattleView {
     int Fights = 0;
     bool MouseShownInFight = false;
 
-    void ShowFightAt(int cx, int cy) override {
-        ScreenBattleView::ShowFightAt(cx, cy);
+    void ShowFightAt(MapPoint centre) override {
+        ScreenBattleView::ShowFightAt(centre);
         ++Fights;
         MouseShownInFight = MouseShownInFight || CurrentMachine().MouseCursorVisible();
     }
-    void MarkShooter(std::string_view label, int colour) override {
-        ScreenBattleView::MarkShooter(label, colour);
+    void OpenFire(ShipSlot shooter, MapPoint at) override {
+        ScreenBattleView::OpenFire(shooter, at);
         if (AfterMark.empty()) {
             AfterMark = Take();
         }
     }
-    void Blast(int x, int y) override {
-        ScreenBattleView::Blast(x, y);
+    void Blast(Explosion what, ShipSlot source, MapPoint at) override {
+        ScreenBattleView::Blast(what, source, at);
         if (AtBlast.empty()) {
             AtBlast = Take();
         }
     }
-    void Effect(int kind) override {
-        // Effect 2 follows the shot line, effect 1 the hit flash.
-        if (kind == 2 && AtShot.empty()) {
+    void Effect(EffectKind kind) override {
+        // The shot's effect follows its line, the hit's its picture.
+        if (kind == EffectKind::Shot && AtShot.empty()) {
             AtShot = Take();
         }
-        if (kind == 1 && AtHit.empty()) {
+        if (kind == EffectKind::Hit && AtHit.empty()) {
             AtHit = Take();
         }
         ScreenBattleView::Effect(kind);
@@ -58,6 +59,10 @@ class WatchedView : public ScreenBattleView {
         return {f, f + 640 * 480};
     }
 };
+
+void PutFrame(const std::vector<std::uint8_t>& frame) {
+    std::memcpy(FrameBuffer(), frame.data(), frame.size());
+}
 
 int At(const std::vector<std::uint8_t>& frame, int x, int y) {
     return frame[static_cast<std::size_t>(y) * 640 + x];
@@ -145,6 +150,51 @@ TEST_F(ScreenFightTest, HitFlashAndBombBlastAreXorPicturesAtTheirSquares) {
     EXPECT_FALSE(Game.Players[2].Ships[1].InUse);
 }
 
+TEST_F(ScreenFightTest, TheShootersMarkNamesThePlayerAndTheTurn) {
+    Game.Players[1].IsComputer = true;
+    Game.TurnNumber = 7;
+    ScreenBattleView view;
+    view.ShowFightAt({4, 4});
+    const std::vector<std::uint8_t> map = Frame();
+    view.OpenFire({1, 1}, {4, 4});
+    const std::vector<std::uint8_t> marked = Frame();
+    PutFrame(map);
+    PutImage(170, 170, GameImage(MiningMarker), PutMode::Xor);
+    SetColor(PlayerColour(1));
+    OutTextXY(6, 6, "Player #1:  (7)");
+    EXPECT_TRUE(Frame() == marked);
+}
+
+// A ship lit by a wave and destroyed later in the same wave by a wreck's own
+// blast keeps that light: a wave puts out only the ships still standing.
+TEST_F(ScreenFightTest, AShipLostToAChainInTheWaveThatLitItKeepsTheLight) {
+    std::uint64_t seed = 1;
+    for (;; ++seed) {
+        SeedRandom(seed);
+        const int lit = Random(4) + 3; // the first wave on the ship at (1, 0)
+        Random(4);                     // the neighbour with bombs, destroyed
+        if (lit + Random(4) + 3 >= 7) {
+            break; // the neighbour's first wave finishes it
+        }
+    }
+    PutShip(2, 1, "B", 0, 0);            // reach 1
+    PutShip(1, 1, "", 1, 0).Armor = 7;   // survives the first wave
+    PutShip(1, 2, "BB", 0, 1).Armor = 1; // destroyed by it, reach 2
+    ScreenBattleView view;
+    ScopedBattleView installed(view);
+    view.ShowFightAt({0, 0});
+    const std::vector<std::uint8_t> map = Frame();
+    SeedRandom(seed);
+    BombBlast(2, 1);
+    ASSERT_FALSE(Game.Players[1].Ships[1].InUse);
+    ASSERT_FALSE(Game.Players[1].Ships[2].InUse);
+    // Only the first wave's light on (1, 0) is left: the hit picture at (185, 172).
+    const std::vector<std::uint8_t> after = Frame();
+    PutFrame(map);
+    PutImage(185, 172, GameImage(HitImage), PutMode::Xor);
+    EXPECT_TRUE(Frame() == after);
+}
+
 TEST_F(ScreenFightTest, AHumansShipLostInABlackHoleGetsTheNoticeAComputersDoesNot) {
     Game.Holes[8] = HoleRecord{.LocX = 5, .LocY = 5};
     ScreenBattleView view;
@@ -195,6 +245,118 @@ TEST_F(ScreenFightTest, TheMovementPollTakesF2AndF3AndPausesFollowThem) {
     const std::int64_t start = machine.VirtualMicros();
     view.Pause();
     EXPECT_EQ(machine.VirtualMicros() - start, 25'000);
+}
+
+// ---- the sound and pacing of a fight ----
+
+// What one effect did on the speaker: the tones played, the silences, the time.
+struct Sounded {
+    std::vector<int> Tones;
+    int Silences = 0;
+    std::int64_t Millis = 0;
+    std::uint32_t Ticks = 0;
+};
+
+class FightSoundTest : public ScreenFightTest {
+  protected:
+    Sounded Play(EffectKind kind, bool fast, bool quiet) {
+        Game.FastMode = fast;
+        Game.SoundOff = quiet;
+        machine.ClearToneLog();
+        const std::int64_t start = machine.VirtualMicros();
+        const std::uint32_t startTick = TickCount();
+        view_.Effect(kind);
+        Sounded sounded;
+        for (const ToneRecord& tone : machine.ToneLog()) {
+            if (tone.Hz > 0) {
+                sounded.Tones.push_back(tone.Hz);
+            } else {
+                ++sounded.Silences;
+            }
+        }
+        sounded.Millis = (machine.VirtualMicros() - start) / 1000;
+        sounded.Ticks = TickCount() - startTick;
+        return sounded;
+    }
+
+  private:
+    ScreenBattleView view_;
+};
+
+TEST_F(FightSoundTest, TheShotAndJumpSweepsAndTheirPauses) {
+    struct Case {
+        EffectKind Kind;
+        bool Fast, Quiet;
+        int Tones, Millis;
+    };
+    const Case cases[] = {
+        {EffectKind::Shot, false, false, 46, 46 * 5 + 40},
+        {EffectKind::Shot, true, false, 46, 46 * 1 + 20},
+        {EffectKind::Shot, true, true, 0, 46 * 1 + 10},
+        {EffectKind::Shot, false, true, 0, 46 * 5 + 40},
+        {EffectKind::Jump, false, false, 92, 92 * 4 + 40},
+        {EffectKind::Jump, true, true, 0, 92 * 4 + 10},
+    };
+    for (const Case& c : cases) {
+        const Sounded sounded = Play(c.Kind, c.Fast, c.Quiet);
+        SCOPED_TRACE(static_cast<int>(c.Kind) * 100 + c.Fast * 10 + c.Quiet);
+        EXPECT_EQ(static_cast<int>(sounded.Tones.size()), c.Tones);
+        EXPECT_EQ(sounded.Millis, c.Millis);
+        EXPECT_EQ(sounded.Silences, 1);
+    }
+    const Sounded sweep = Play(EffectKind::Shot, false, false);
+    EXPECT_EQ(sweep.Tones.front(), 500);
+    EXPECT_EQ(sweep.Tones.back(), 50);
+    const Sounded jump = Play(EffectKind::Jump, false, false);
+    EXPECT_EQ((std::vector<int>(jump.Tones.begin(), jump.Tones.begin() + 4)),
+              (std::vector<int>{500, 200, 490, 220}));
+}
+
+TEST_F(FightSoundTest, CrackleStagesLastATickOrOneShortToneInFastMode) {
+    for (EffectKind kind : {EffectKind::Hit, EffectKind::Blast}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const Sounded slow = Play(kind, false, false);
+        EXPECT_EQ(slow.Ticks, 10u); // ten stages, each until the clock ticks
+        EXPECT_EQ(slow.Silences, 1);
+        for (int hz : slow.Tones) {
+            EXPECT_GE(hz, 40);
+            EXPECT_LT(hz, 2100);
+        }
+        const Sounded fast = Play(kind, true, false);
+        EXPECT_EQ(fast.Tones.size(), 10u);
+        EXPECT_EQ(fast.Millis, 50);
+        const Sounded quiet = Play(kind, true, true);
+        EXPECT_TRUE(quiet.Tones.empty());
+        EXPECT_EQ(quiet.Millis, 20);
+    }
+    const Sounded hit = Play(EffectKind::Hit, true, false);
+    for (int stage = 1; stage <= 10; ++stage) {
+        const int hz = hit.Tones[static_cast<std::size_t>(stage - 1)];
+        EXPECT_GE(hz, 100);
+        EXPECT_LT(hz, 200 * stage + 100);
+    }
+}
+
+TEST_F(FightSoundTest, ThePauseAfterAShotAndTheTonesLeaveTheRulesGeneratorAlone) {
+    ScreenBattleView view;
+    struct Case {
+        bool Fast, Quiet;
+        int Millis;
+    };
+    for (const Case& c : {Case{false, false, 300}, Case{false, true, 300}, Case{true, false, 55},
+                          Case{true, true, 25}}) {
+        Game.FastMode = c.Fast;
+        Game.SoundOff = c.Quiet;
+        const std::int64_t start = machine.VirtualMicros();
+        view.Pause();
+        EXPECT_EQ(machine.VirtualMicros() - start, c.Millis * 1000) << c.Fast << c.Quiet;
+    }
+    SeedRandom(5);
+    const int expected = Random(1000);
+    SeedRandom(5);
+    Play(EffectKind::Hit, false, false);
+    Play(EffectKind::Blast, true, false);
+    EXPECT_EQ(Random(1000), expected);
 }
 
 // The bytes of the saved game that hold the holes' Discovered.

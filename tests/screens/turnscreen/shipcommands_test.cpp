@@ -489,10 +489,10 @@ class FullTableTest : public ShipCommandsTest {
         for (int s = 2; s <= MaxShips; ++s) {
             PutShip(1, s, "L", 30, 30);
         }
-        SetNoRoomTone(SoundNoRoomTone);
+        SetNoRoomNotice(SoundNoRoomNotice);
     }
     void TearDown() override {
-        SetNoRoomTone(nullptr);
+        SetNoRoomNotice(nullptr);
         ShipCommandsTest::TearDown();
     }
 };
@@ -535,7 +535,7 @@ TEST_F(FullTableTest, TheNoticeClosesAtAnyKey) {
 
 // The game on the screen installs the tone: a full table sounds it during play.
 TEST_F(FullTableTest, TheGameOnTheScreenSoundsTheTone) {
-    SetNoRoomTone(nullptr);
+    SetNoRoomNotice(nullptr);
     class FullTableScreen : public GameScreen {
       public:
         void BeginGame(bool) override {
