@@ -162,6 +162,7 @@ std::vector<std::uint32_t> Machine::RenderRgb() const {
 // ---- keyboard ----
 
 void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
+    Fed({MachineInputRecord::Type::Key, ascii, scan});
     if (keys_.size() >= KeyBufferSize) {
         return;
     }
@@ -170,6 +171,7 @@ void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
 }
 
 bool Machine::KeyPressed() {
+    BeginPoll(PollCall::KeyPressed);
     Pump();
     const bool waiting = pendingScan_ || !keys_.empty();
     NotePollResult(waiting);
@@ -180,9 +182,13 @@ bool Machine::KeyPressed() {
 }
 
 std::uint8_t Machine::ReadKey() {
+    BeginPoll(PollCall::ReadKey);
     if (pendingScan_) {
         pendingScan_ = false;
         return scanAfterZero_;
+    }
+    if (watcher_ != nullptr) {
+        watcher_->KeyReading(*this);
     }
     Pump();
     while (keys_.empty()) {
@@ -208,6 +214,7 @@ void Machine::FlushKeys() {
 // ---- mouse driver ----
 
 int Machine::TakeWheelSteps() {
+    BeginPoll(PollCall::Wheel);
     Pump();
     const int steps = wheelSteps_;
     wheelSteps_ = 0;
@@ -215,6 +222,7 @@ int Machine::TakeWheelSteps() {
 }
 
 void Machine::AddWheelSteps(int steps) {
+    Fed({MachineInputRecord::Type::Wheel, steps, 0});
     wheelSteps_ += steps;
 }
 
@@ -247,6 +255,7 @@ void Machine::MouseHide() {
 }
 
 void Machine::MouseStatus(int& x, int& y, int& buttons) {
+    BeginPoll(PollCall::MouseStatus);
     Pump();
     x = mouseX_;
     y = mouseY_;
@@ -299,6 +308,7 @@ void Machine::MouseRangeY(int low, int high) {
 }
 
 void Machine::SetMousePosition(int x, int y) {
+    Fed({MachineInputRecord::Type::MouseMove, x, y});
     const int oldX = mouseX_;
     const int oldY = mouseY_;
     mouseX_ = x;
@@ -311,6 +321,7 @@ void Machine::SetMousePosition(int x, int y) {
 }
 
 void Machine::SetMouseButtons(int buttons) {
+    Fed({MachineInputRecord::Type::MouseButtons, buttons, 0});
     buttons &= MouseLeftButton | MouseRightButton | MouseMiddleButton;
     if (buttons != mouseButtons_) {
         mouseButtons_ = buttons;
@@ -321,9 +332,13 @@ void Machine::SetMouseButtons(int buttons) {
 // ---- clock ----
 
 std::uint32_t Machine::TickCount() {
+    BeginPoll(PollCall::TickCount);
     Pump();
     const std::int64_t now = NowMicros();
-    const auto tick = static_cast<std::uint32_t>(now * 1193182 / (std::int64_t{65536} * 1'000'000));
+    auto tick = static_cast<std::uint32_t>(now * 1193182 / (std::int64_t{65536} * 1'000'000));
+    if (watcher_ != nullptr) {
+        tick = watcher_->ClockRead(*this, tick);
+    }
     const bool news = tick != lastTickSeen_;
     lastTickSeen_ = tick;
     NotePollResult(news);
@@ -334,6 +349,7 @@ std::uint32_t Machine::TickCount() {
 }
 
 void Machine::Delay(int ms) {
+    BeginPoll(PollCall::Delay);
     PumpForDelay();
     if (ms > 0) {
         Sleep(std::int64_t{ms} * 1000);
@@ -346,6 +362,7 @@ void Machine::WaitNextTick(bool stopOnKey) {
     const auto tickOf = [](std::int64_t micros) {
         return static_cast<std::uint32_t>(micros * 1193182 / (std::int64_t{65536} * 1'000'000));
     };
+    BeginPoll(PollCall::WaitNextTick);
     Pump();
     const std::uint32_t start = tickOf(NowMicros());
     const std::int64_t until = TickStartMicros(start + 1);
@@ -404,6 +421,47 @@ void Machine::EmptyPoll(PollKind kind) {
     if (waiting) {
         keyboardSpinMicros_ = 0;
     }
+}
+
+// ---- the session's journal ----
+
+void Machine::BeginPoll(PollCall call) {
+    ++polls_;
+    pollCall_ = call;
+    if (watcher_ != nullptr) {
+        watcher_->PollBegins(*this);
+    }
+}
+
+std::uint32_t Machine::ClockTicks() {
+    return static_cast<std::uint32_t>(NowMicros() * 1193182 / (std::int64_t{65536} * 1'000'000));
+}
+
+void Machine::FeedInput(const MachineInputRecord& input) {
+    switch (input.Kind) {
+    case MachineInputRecord::Type::Key:
+        PushKey(static_cast<std::uint8_t>(input.A), static_cast<std::uint8_t>(input.B));
+        break;
+    case MachineInputRecord::Type::MouseMove:
+        SetMousePosition(input.A, input.B);
+        break;
+    case MachineInputRecord::Type::MouseButtons:
+        SetMouseButtons(input.A);
+        break;
+    case MachineInputRecord::Type::Wheel:
+        AddWheelSteps(input.A);
+        break;
+    }
+}
+
+int Machine::RunProgram(const std::filesystem::path& program, const std::string& argument,
+                        const std::vector<std::string>& options) {
+    BeginPoll(PollCall::RunProgram);
+    const int code = RunAndWait(program, argument, options);
+    if (watcher_ != nullptr) {
+        watcher_->ProgramRan(*this, code);
+    }
+    return code;
 }
 
 // ---- programs ----
@@ -537,7 +595,7 @@ void NoTone() {
 
 int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                const std::vector<std::string>& options) {
-    return CurrentMachine().RunAndWait(program, argument, options);
+    return CurrentMachine().RunProgram(program, argument, options);
 }
 
 void ShowNote(const std::string& text) {

@@ -11,13 +11,18 @@
 #include <vector>
 
 struct ProgramOptions {
-    // --seed; without it the generators are seeded from the clock.
+    // The seed the game is played with (the vargolex program always gives
+    // one); without it the generators are seeded from the clock.
     std::optional<std::uint64_t> Seed;
     // Installs the machine (SetMachine) when start-up first needs graphics;
     // false with the reason when it cannot. Empty: one is installed already.
     std::function<bool(std::string& error)> OpenMachine;
     // The setup screen; returns when the user quits it.
     std::function<void()> RunSetupScreen;
+    // Called once as the program ends, however it ends (RunProgram's return,
+    // ExitProgram, EndProgram), before graphics are left, with the exit
+    // code; returns the code to end with (a session's journal ends here).
+    std::function<int(int code)> OnEnd;
 };
 
 // The whole program: "Loading...", StartUp, the setup screen, the exit
