@@ -494,7 +494,22 @@ void JournalRecorder::NoteClock(Machine& machine, std::uint32_t tick) {
     }
 }
 
+void JournalRecorder::PollBegins(Machine& machine) {
+    for (const MachineInputRecord& input : early_) {
+        WriteInput(machine, input);
+    }
+    early_.clear();
+}
+
 void JournalRecorder::InputFed(Machine& machine, const MachineInputRecord& input) {
+    if (machine.PollAnswered()) {
+        early_.push_back(input);
+        return;
+    }
+    WriteInput(machine, input);
+}
+
+void JournalRecorder::WriteInput(Machine& machine, const MachineInputRecord& input) {
     // The clock as the input came, so that a replay shown at the recorded
     // pace gives the player's pauses too.
     NoteClock(machine, machine.ClockTicks());

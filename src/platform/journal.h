@@ -100,7 +100,7 @@ class JournalRecorder : public MachineWatcher {
     void End(Machine* machine, int code, bool terminated);
     bool Ended() const { return ended_; }
 
-    void PollBegins(Machine&) override {}
+    void PollBegins(Machine& machine) override;
     void InputFed(Machine& machine, const MachineInputRecord& input) override;
     std::uint32_t ClockRead(Machine& machine, std::uint32_t tick) override;
     void KeyReading(Machine& machine) override;
@@ -109,10 +109,13 @@ class JournalRecorder : public MachineWatcher {
   private:
     void Write(const JournalEntryRecord& entry, bool flush);
     void NoteClock(Machine& machine, std::uint32_t tick);
+    void WriteInput(Machine& machine, const MachineInputRecord& input);
 
     std::FILE* file_ = nullptr;
     std::string* text_ = nullptr;
     std::uint64_t lastPoll_ = 0;
     std::uint32_t lastTick_ = 0;
     bool ended_ = false;
+    // Inputs fed after their poll's answer: they count from the next poll.
+    std::vector<MachineInputRecord> early_;
 };

@@ -385,6 +385,7 @@ void Machine::NotePollResult(bool news) {
 }
 
 void Machine::EmptyPoll(PollKind kind) {
+    pollAnswered_ = true;
     if (!PollIsSpinning()) {
         // The game did real work since its last poll: not a wait loop.
         emptyPolls_ = 0;
@@ -428,6 +429,7 @@ void Machine::EmptyPoll(PollKind kind) {
 void Machine::BeginPoll(PollCall call) {
     ++polls_;
     pollCall_ = call;
+    pollAnswered_ = false;
     if (watcher_ != nullptr) {
         watcher_->PollBegins(*this);
     }

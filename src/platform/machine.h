@@ -152,6 +152,9 @@ class Machine {
     void SetWatcher(MachineWatcher* watcher) { watcher_ = watcher; }
     std::uint64_t PollCount() const { return polls_; }
     PollCall CurrentPollCall() const { return pollCall_; }
+    // The current poll has given the game its answer: an input fed now comes
+    // between this poll and the next.
+    bool PollAnswered() const { return pollAnswered_; }
     // The tick count now, as TickCount would give it, without being a poll.
     std::uint32_t ClockTicks();
     // Runs the program as a poll of the session (the free RunAndWait).
@@ -272,6 +275,7 @@ class Machine {
     MachineWatcher* watcher_ = nullptr;
     std::uint64_t polls_ = 0;
     PollCall pollCall_ = PollCall::None;
+    bool pollAnswered_ = false;
 };
 
 // Installs the machine for this thread (not owned; nullptr removes it).

@@ -39,6 +39,12 @@ std::string ReplayMachine::NextInJournal() const {
     return DescribeEntry(e) + " in " + DescribeCall(e.Call) + " at poll " + std::to_string(e.Poll);
 }
 
+std::string ReplayMachine::CutOff() const {
+    const std::uint64_t last = journal_.Entries.empty() ? 0 : journal_.Entries.back().Poll;
+    return "more of the journal (it stops at poll " + std::to_string(last) +
+           ", cut off without its end line)";
+}
+
 void ReplayMachine::PollBegins(Machine&) {
     const std::uint64_t poll = PollCount();
     const PollCall call = CurrentPollCall();
@@ -49,11 +55,8 @@ void ReplayMachine::PollBegins(Machine&) {
     }
     const std::vector<JournalEntryRecord>& entries = journal_.Entries;
     if (next_ >= entries.size()) {
-        const std::uint64_t last = entries.empty() ? 0 : entries.back().Poll;
-        if (poll > last) {
-            Diverge("more of the journal (it stops at poll " + std::to_string(last) +
-                        ", cut off without its end line)",
-                    DescribeCall(call));
+        if (poll > (entries.empty() ? 0 : entries.back().Poll)) {
+            Diverge(CutOff(), DescribeCall(call));
         }
         return;
     }
@@ -122,6 +125,9 @@ void ReplayMachine::KeyReading(Machine&) {
 }
 
 void ReplayMachine::WaitForInput() {
+    if (next_ >= journal_.Entries.size() && !journal_.Ended()) {
+        Diverge(CutOff(), "a ReadKey with none waiting");
+    }
     Diverge("a key waiting for the ReadKey (next in the journal: " + NextInJournal() + ")",
             "a ReadKey with none waiting");
 }
@@ -141,10 +147,7 @@ void ReplayMachine::Finish(int code) {
     const std::vector<JournalEntryRecord>& entries = journal_.Entries;
     const std::string came = "the program's end (exit code " + std::to_string(code) + ")";
     if (!journal_.Ended()) {
-        const std::uint64_t last = entries.empty() ? 0 : entries.back().Poll;
-        Diverge("more of the journal (it stops at poll " + std::to_string(last) +
-                    ", cut off without its end line)",
-                came);
+        Diverge(CutOff(), came);
     }
     const JournalEntryRecord& end = entries.back();
     const std::size_t expectedNext =

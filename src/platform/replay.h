@@ -69,6 +69,7 @@ class ReplayMachine : public Machine, private MachineWatcher {
     [[noreturn]] void Diverge(const std::string& expected, const std::string& came);
     // What the journal holds next, in words.
     std::string NextInJournal() const;
+    std::string CutOff() const;
     void Pace();
     void Show();
     void TakeViewerKeys();
