@@ -7,6 +7,7 @@
 #include "rules/core/console.h"
 #include "rules/core/random.h"
 #include "rules/core/savegame.h"
+#include "rules/core/state.h"
 #include "rules/files/files.h"
 #include "screens/setup/setupscreen.h"
 #include "screens/startup/startup.h"
@@ -142,6 +143,11 @@ void SaveAtEnd(const Options& options) {
     }
 }
 
+// What the game keeps beyond its screen, checked with the frame at each key read.
+std::uint64_t RecordsHash() {
+    return HashBytes(EncodeGame(Game));
+}
+
 // --replay FILE: the journal played back, headless or watched in the window.
 int RunReplay(Options& options) {
     const std::string& file = *options.Replay;
@@ -181,6 +187,7 @@ int RunReplay(Options& options) {
     }
 
     ReplayMachine replay(std::move(journal));
+    replay.SetStateHash(RecordsHash);
     std::unique_ptr<Machine> display;
     ProgramOptions program;
     program.Seed = seed;
@@ -293,6 +300,7 @@ int main(int argc, char** argv) {
     // Every game has a seed, so that its journal can play it again.
     const std::uint64_t seed = options.Seed ? *options.Seed : ClockSeed();
     JournalRecorder recorder;
+    recorder.SetStateHash(RecordsHash);
     bool terminated = false;
     if (options.Record) {
         std::string error;

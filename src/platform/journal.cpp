@@ -166,7 +166,7 @@ bool ParseEntry(std::string_view line, std::uint64_t& poll, std::uint32_t& tick,
     }
     case 'c':
         entry.Kind = JournalEntryRecord::Type::Checkpoint;
-        return count(1) && hash(2, entry.Hash);
+        return count(2) && hash(2, entry.Hash) && hash(3, entry.State);
     case 'p':
         entry.Kind = JournalEntryRecord::Type::Program;
         return count(1) && number(2, entry.Code, -1, 255);
@@ -174,7 +174,8 @@ bool ParseEntry(std::string_view line, std::uint64_t& poll, std::uint32_t& tick,
     case 'q':
         entry.Kind =
             w[1][1] == 'x' ? JournalEntryRecord::Type::Exit : JournalEntryRecord::Type::Terminate;
-        return count(2) && number(2, entry.Code, 0, 255) && hash(3, entry.Hash);
+        return count(3) && number(2, entry.Code, 0, 255) && hash(3, entry.Hash) &&
+               hash(4, entry.State);
     default:
         fault = "an unknown entry '" + std::string(1, w[1][1]) + "'";
         return false;
@@ -305,13 +306,14 @@ std::string FormatJournalEntry(const JournalEntryRecord& entry, std::uint64_t pr
         return line + "t " + std::to_string(static_cast<std::int32_t>(entry.Tick - previousTick)) +
                "\n";
     case JournalEntryRecord::Type::Checkpoint:
-        return line + "c " + HashText(entry.Hash) + "\n";
+        return line + "c " + HashText(entry.Hash) + " " + HashText(entry.State) + "\n";
     case JournalEntryRecord::Type::Program:
         return line + "p " + std::to_string(entry.Code) + "\n";
     case JournalEntryRecord::Type::Exit:
     case JournalEntryRecord::Type::Terminate:
         return line + (entry.Kind == JournalEntryRecord::Type::Exit ? "x " : "q ") +
-               std::to_string(entry.Code) + " " + HashText(entry.Hash) + "\n";
+               std::to_string(entry.Code) + " " + HashText(entry.Hash) + " " +
+               HashText(entry.State) + "\n";
     }
     return line + "\n";
 }
@@ -531,6 +533,7 @@ void JournalRecorder::KeyReading(Machine& machine) {
     entry.Call = machine.CurrentPollCall();
     entry.Kind = JournalEntryRecord::Type::Checkpoint;
     entry.Hash = FrameHash(machine);
+    entry.State = stateHash_ ? stateHash_() : 0;
     Write(entry, true);
 }
 
@@ -555,6 +558,7 @@ void JournalRecorder::End(Machine* machine, int code, bool terminated) {
     } else {
         entry.Poll = lastPoll_;
     }
+    entry.State = stateHash_ ? stateHash_() : 0;
     entry.Kind = terminated ? JournalEntryRecord::Type::Terminate : JournalEntryRecord::Type::Exit;
     entry.Code = code;
     Write(entry, true);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,7 @@ struct JournalEntryRecord {
     std::uint32_t Tick = 0;   // Clock
     int Code = 0;             // Program, Exit: the exit code
     std::uint64_t Hash = 0;   // Checkpoint, Exit, Terminate: the frame's hash
+    std::uint64_t State = 0;  // the same: the program's state (see SetStateHash)
     bool operator==(const JournalEntryRecord&) const = default;
 };
 
@@ -81,6 +83,11 @@ bool ReadJournal(const std::filesystem::path& file, JournalRecord& journal, std:
 // other data files, other saved games at the start (empty: none).
 std::string JournalMismatch(const JournalHeaderRecord& recorded, const JournalHeaderRecord& here);
 
+// The hash of what the program keeps beyond the screen (the game's records),
+// taken with the frame's at each check: a change no frame shows is caught at
+// the next key read too. Without one, 0.
+using StateHashFunction = std::function<std::uint64_t()>;
+
 // Writes the journal of a machine's session as it goes, flushed at each key,
 // so that a crash leaves a journal up to the crash. Install it with
 // Machine::SetWatcher.
@@ -99,6 +106,7 @@ class JournalRecorder : public MachineWatcher {
     // signal or the window closed) at the machine's last poll. Closes the file.
     void End(Machine* machine, int code, bool terminated);
     bool Ended() const { return ended_; }
+    void SetStateHash(StateHashFunction hash) { stateHash_ = std::move(hash); }
 
     void PollBegins(Machine& machine) override;
     void InputFed(Machine& machine, const MachineInputRecord& input) override;
@@ -118,4 +126,5 @@ class JournalRecorder : public MachineWatcher {
     bool ended_ = false;
     // Inputs fed after their poll's answer: they count from the next poll.
     std::vector<MachineInputRecord> early_;
+    StateHashFunction stateHash_;
 };

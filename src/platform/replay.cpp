@@ -120,6 +120,7 @@ void ReplayMachine::KeyReading(Machine&) {
         Diverge("the frame recorded before this key read (" + HashText(checkpoint_->Hash) + ")",
                 "another frame (" + HashText(hash) + ")");
     }
+    CheckState(*checkpoint_, "before this key read");
     checkpoint_ = nullptr;
     ++checkpoints_;
 }
@@ -162,7 +163,16 @@ void ReplayMachine::Finish(int code) {
         Diverge("the last frame recorded (" + HashText(end.Hash) + ")",
                 "another frame (" + HashText(hash) + ")");
     }
+    CheckState(end, "at the end");
     NoTone();
+}
+
+void ReplayMachine::CheckState(const JournalEntryRecord& entry, const std::string& where) {
+    const std::uint64_t state = stateHash_ ? stateHash_() : 0;
+    if (state != entry.State) {
+        Diverge("the game's records as recorded " + where + " (" + HashText(entry.State) + ")",
+                "other records (" + HashText(state) + ")");
+    }
 }
 
 void ReplayMachine::Idle(std::int64_t untilMicros, bool) {

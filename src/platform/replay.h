@@ -45,6 +45,8 @@ class ReplayMachine : public Machine, private MachineWatcher {
     // the journal's end, at its poll, with its code and its frame.
     void Finish(int code);
     int CheckpointsPassed() const { return checkpoints_; }
+    // Checks the program's state at each key read too (see JournalRecorder).
+    void SetStateHash(StateHashFunction hash) { stateHash_ = std::move(hash); }
 
     void Tone(int hz) override;
     void NoTone() override;
@@ -73,6 +75,7 @@ class ReplayMachine : public Machine, private MachineWatcher {
     void Pace();
     void Show();
     void TakeViewerKeys();
+    void CheckState(const JournalEntryRecord& entry, const std::string& where);
 
     JournalRecord journal_;
     std::size_t next_ = 0;
@@ -82,6 +85,7 @@ class ReplayMachine : public Machine, private MachineWatcher {
     const JournalEntryRecord* program_ = nullptr;
     int checkpoints_ = 0;
     std::function<void()> onTerminate_;
+    StateHashFunction stateHash_;
 
     // Watching: the display, the speed, the pace.
     Machine* display_ = nullptr;

@@ -287,8 +287,9 @@ TEST(JournalTest, ADamagedJournalIsRefusedNamingItsLine) {
         {header + "1 Zm 3 4\n", "line 7: an unknown call 'Z'"},
         {header + "-1 Mm 3 4\n", "line 7: not an entry"},
         {header + "1 Kk 300 0\n", "line 7: the value \"300\" is not a number from 0 to 255"},
-        {header + "1 Rc 12\n", "line 7: the hash \"12\" is not 16 hex digits"},
-        {header + "1 Kx 0 0000000000000000\n2 Kk 1 0\n", "line 8: an entry after the end line"},
+        {header + "1 Rc 12 0000000000000000\n", "line 7: the hash \"12\" is not 16 hex digits"},
+        {header + "1 Kx 0 0000000000000000 0000000000000000\n2 Kk 1 0\n",
+         "line 8: an entry after the end line"},
         {"vargolex-journal 1\nversion v\nseed 1\n", "the journal's header has no end"},
     };
     for (const Case& c : cases) {

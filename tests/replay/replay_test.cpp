@@ -65,11 +65,12 @@ TEST(GoldenJournalTest, AChangedJournalStopsWhereItPartsOrIsRefused) {
     const std::string text = ReadText(Golden / "hotseat.journal");
     ScratchDir dir;
 
-    // A click moved: the first mouse move a button press follows.
+    // A click moved: the game takes the place where the button is let go,
+    // the last mouse move before the first release.
     std::string moved = text;
-    const std::size_t press = moved.find("b 1\n");
-    ASSERT_NE(press, std::string::npos);
-    const std::size_t move = moved.rfind("m ", press);
+    const std::size_t release = moved.find("b 0\n", moved.find("b 1\n"));
+    ASSERT_NE(release, std::string::npos);
+    const std::size_t move = moved.rfind("m ", release);
     ASSERT_NE(move, std::string::npos);
     moved.replace(move, moved.find('\n', move) - move, "m 1 1");
     WriteBytes(dir / "moved.journal", {moved.begin(), moved.end()});

@@ -125,7 +125,10 @@ TEST_F(ReplayWindowTest, RecordTheHotSeatJournal) {
     // has it repaired, sends it off by a jump and asks for a jump reload far
     // from any base.
     const std::vector<std::string> names = {"Kestrel", "Heron"};
-    for (int turn = 0; turn < 4; ++turn) {
+    // Then turns of moves alone, so that fleets meet and fight, and the
+    // quit question.
+    constexpr int Turns = 10;
+    for (int turn = 0; turn < Turns; ++turn) {
         ASSERT_TRUE(WaitForHumanTurn(game)) << "human turn " << turn + 1;
         if (turn < 2) {
             ASSERT_TRUE(BoxOpen()) << "the corporation's name is asked";
@@ -154,13 +157,15 @@ TEST_F(ReplayWindowTest, RecordTheHotSeatJournal) {
             ASSERT_TRUE(Keys({"bracketleft", "exclam", "y"}));
             ASSERT_TRUE(Keys({"space"}));
             break;
-        default:
+        case Turns - 1:
             // The quit question, answered no and then yes.
             ASSERT_TRUE(Keys({"Escape", "n"}));
             ASSERT_TRUE(Keys({"Escape", "y"}));
             break;
+        default:
+            break;
         }
-        if (turn < 3) {
+        if (turn < Turns - 1) {
             ASSERT_TRUE(Keys({"d"}));
         }
     }
