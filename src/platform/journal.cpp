@@ -1,6 +1,8 @@
 // The session journal: its text, its hashes, and the recorder.
 #include "platform/journal.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -90,8 +92,10 @@ bool ParseFile(std::string_view line, std::string_view key, JournalFileRecord& f
     return Number(words[2], file.Hash, 16);
 }
 
-bool ParseEntry(std::string_view line, std::uint64_t& poll, std::uint32_t& tick,
-                JournalEntryRecord& entry, std::string& fault) {
+bool ParseEntry(std::string_view line, JournalPlaceRecord& place, JournalEntryRecord& entry,
+                std::string& fault) {
+    std::uint64_t& poll = place.Poll;
+    std::uint32_t& tick = place.Tick;
     const std::vector<std::string_view> w = Words(line);
     std::uint64_t delta = 0;
     if (w.size() < 3 || !Number(w[0], delta) || w[1].size() != 2) {
@@ -145,9 +149,20 @@ bool ParseEntry(std::string_view line, std::uint64_t& poll, std::uint32_t& tick,
         entry.Input.Kind = Input::Key;
         return count(2) && number(2, entry.Input.A, 0, 255) && number(3, entry.Input.B, 0, 255);
     case 'm':
+    case 'r': {
         entry.Input.Kind = Input::MouseMove;
-        return count(2) && number(2, entry.Input.A, -100000, 100000) &&
-               number(3, entry.Input.B, -100000, 100000);
+        if (!count(2) || !number(2, entry.Input.A, -100000, 100000) ||
+            !number(3, entry.Input.B, -100000, 100000)) {
+            return false;
+        }
+        if (w[1][1] == 'r') {
+            entry.Input.A += place.MouseX;
+            entry.Input.B += place.MouseY;
+        }
+        place.MouseX = entry.Input.A;
+        place.MouseY = entry.Input.B;
+        return true;
+    }
     case 'b':
         entry.Input.Kind = Input::MouseButtons;
         return count(1) && number(2, entry.Input.A, 0, 7);
@@ -284,9 +299,10 @@ std::string FormatJournalHeader(const JournalHeaderRecord& header) {
     return text;
 }
 
-std::string FormatJournalEntry(const JournalEntryRecord& entry, std::uint64_t previousPoll,
-                               std::uint32_t previousTick) {
-    std::string line = std::to_string(entry.Poll - previousPoll) + " " + CallLetter(entry.Call);
+std::string FormatJournalEntry(const JournalEntryRecord& entry, JournalPlaceRecord& place) {
+    std::string line = std::to_string(entry.Poll - place.Poll) + " " + CallLetter(entry.Call);
+    place.Poll = entry.Poll;
+    const std::uint32_t previousTick = place.Tick;
     using Input = MachineInputRecord::Type;
     const MachineInputRecord& in = entry.Input;
     switch (entry.Kind) {
@@ -294,8 +310,17 @@ std::string FormatJournalEntry(const JournalEntryRecord& entry, std::uint64_t pr
         switch (in.Kind) {
         case Input::Key:
             return line + "k " + std::to_string(in.A) + " " + std::to_string(in.B) + "\n";
-        case Input::MouseMove:
+        case Input::MouseMove: {
+            // A step from the last place where it is short, which most are.
+            const int dx = in.A - place.MouseX;
+            const int dy = in.B - place.MouseY;
+            place.MouseX = in.A;
+            place.MouseY = in.B;
+            if (dx >= -99 && dx <= 99 && dy >= -99 && dy <= 99) {
+                return line + "r " + std::to_string(dx) + " " + std::to_string(dy) + "\n";
+            }
             return line + "m " + std::to_string(in.A) + " " + std::to_string(in.B) + "\n";
+        }
         case Input::MouseButtons:
             return line + "b " + std::to_string(in.A) + "\n";
         case Input::Wheel:
@@ -303,6 +328,7 @@ std::string FormatJournalEntry(const JournalEntryRecord& entry, std::uint64_t pr
         }
         break;
     case JournalEntryRecord::Type::Clock:
+        place.Tick = entry.Tick;
         return line + "t " + std::to_string(static_cast<std::int32_t>(entry.Tick - previousTick)) +
                "\n";
     case JournalEntryRecord::Type::Checkpoint:
@@ -331,8 +357,7 @@ bool ParseJournal(std::string_view text, JournalRecord& journal, std::string& er
     bool inHeader = true;
     bool seenSeed = false;
     bool seenVersion = false;
-    std::uint64_t poll = 0;
-    std::uint32_t tick = 0;
+    JournalPlaceRecord place;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -386,7 +411,7 @@ bool ParseJournal(std::string_view text, JournalRecord& journal, std::string& er
         }
         JournalEntryRecord entry;
         std::string fault;
-        if (!ParseEntry(line, poll, tick, entry, fault)) {
+        if (!ParseEntry(line, place, entry, fault)) {
             return fail(fault);
         }
         parsed.Entries.push_back(entry);
@@ -400,12 +425,23 @@ bool ParseJournal(std::string_view text, JournalRecord& journal, std::string& er
 }
 
 bool ReadJournal(const std::filesystem::path& file, JournalRecord& journal, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // zlib reads a plain file as it is; a compressed one cut short by a crash
+    // gives what it holds up to the cut.
+    gzFile in = gzopen(file.c_str(), "rb");
+    if (in == nullptr) {
         error = "it cannot be read";
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const int n = gzread(in, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    gzclose(in);
     return ParseJournal(text, journal, error);
 }
 
@@ -438,23 +474,44 @@ std::string JournalMismatch(const JournalHeaderRecord& recorded, const JournalHe
 // ---- the recorder ----
 
 JournalRecorder::~JournalRecorder() {
+    Close();
+}
+
+void JournalRecorder::Close() {
     if (file_ != nullptr) {
         std::fclose(file_);
+        file_ = nullptr;
     }
+    if (gz_ != nullptr) {
+        gzclose(static_cast<gzFile>(gz_));
+        gz_ = nullptr;
+    }
+}
+
+bool JournalRecorder::Put(const std::string& text, bool flush) {
+    if (gz_ != nullptr) {
+        const auto gz = static_cast<gzFile>(gz_);
+        const bool written = gzwrite(gz, text.data(), static_cast<unsigned>(text.size())) ==
+                             static_cast<int>(text.size());
+        return written && (!flush || gzflush(gz, Z_SYNC_FLUSH) == Z_OK);
+    }
+    if (file_ != nullptr) {
+        const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+        return written && (!flush || std::fflush(file_) == 0);
+    }
+    return true;
 }
 
 bool JournalRecorder::Start(const std::filesystem::path& file, const JournalHeaderRecord& header,
                             std::string& error) {
-    file_ = std::fopen(file.c_str(), "wb");
-    if (file_ == nullptr) {
-        error = "it cannot be written";
-        return false;
+    if (file.extension() == ".gz") {
+        gz_ = gzopen(file.c_str(), "wb6");
+    } else {
+        file_ = std::fopen(file.c_str(), "wb");
     }
-    const std::string text = FormatJournalHeader(header);
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+    if ((file_ == nullptr && gz_ == nullptr) || !Put(FormatJournalHeader(header), true)) {
         error = "it cannot be written";
-        std::fclose(file_);
-        file_ = nullptr;
+        Close();
         return false;
     }
     return true;
@@ -469,24 +526,15 @@ void JournalRecorder::Write(const JournalEntryRecord& entry, bool flush) {
     if (ended_) {
         return;
     }
-    const std::string line = FormatJournalEntry(entry, lastPoll_, lastTick_);
-    lastPoll_ = entry.Poll;
-    if (entry.Kind == JournalEntryRecord::Type::Clock) {
-        lastTick_ = entry.Tick;
-    }
+    const std::string line = FormatJournalEntry(entry, place_);
     if (text_ != nullptr) {
         *text_ += line;
     }
-    if (file_ != nullptr) {
-        std::fwrite(line.data(), 1, line.size(), file_);
-        if (flush) {
-            std::fflush(file_);
-        }
-    }
+    Put(line, flush);
 }
 
 void JournalRecorder::NoteClock(Machine& machine, std::uint32_t tick) {
-    if (tick != lastTick_) {
+    if (tick != place_.Tick) {
         JournalEntryRecord entry;
         entry.Poll = machine.PollCount();
         entry.Call = machine.CurrentPollCall();
@@ -513,8 +561,10 @@ void JournalRecorder::InputFed(Machine& machine, const MachineInputRecord& input
 
 void JournalRecorder::WriteInput(Machine& machine, const MachineInputRecord& input) {
     // The clock as the input came, so that a replay shown at the recorded
-    // pace gives the player's pauses too.
-    NoteClock(machine, machine.ClockTicks());
+    // pace gives the player's pauses too; a tick or two later does not matter.
+    if (const std::uint32_t tick = machine.ClockTicks(); tick - place_.Tick >= 3) {
+        NoteClock(machine, tick);
+    }
     JournalEntryRecord entry;
     entry.Poll = machine.PollCount();
     entry.Call = machine.CurrentPollCall();
@@ -556,15 +606,12 @@ void JournalRecorder::End(Machine* machine, int code, bool terminated) {
         entry.Call = machine->CurrentPollCall();
         entry.Hash = FrameHash(*machine);
     } else {
-        entry.Poll = lastPoll_;
+        entry.Poll = place_.Poll;
     }
     entry.State = stateHash_ ? stateHash_() : 0;
     entry.Kind = terminated ? JournalEntryRecord::Type::Terminate : JournalEntryRecord::Type::Exit;
     entry.Code = code;
     Write(entry, true);
     ended_ = true;
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    Close();
 }

@@ -73,9 +73,17 @@ std::string DescribeEntry(const JournalEntryRecord& entry);
 // The journal as text, and back. Parse gives false with the line and the
 // fault in error; a last line without its line break (a journal cut off in
 // mid-write) is left out.
+// Each entry line is written relative to where the ones before left off:
+// the poll, the clock, the mouse.
+struct JournalPlaceRecord {
+    std::uint64_t Poll = 0;
+    std::uint32_t Tick = 0;
+    int MouseX = 0;
+    int MouseY = 0;
+};
 std::string FormatJournalHeader(const JournalHeaderRecord& header);
-std::string FormatJournalEntry(const JournalEntryRecord& entry, std::uint64_t previousPoll,
-                               std::uint32_t previousTick);
+// The entry's line; place moves on past it.
+std::string FormatJournalEntry(const JournalEntryRecord& entry, JournalPlaceRecord& place);
 bool ParseJournal(std::string_view text, JournalRecord& journal, std::string& error);
 bool ReadJournal(const std::filesystem::path& file, JournalRecord& journal, std::string& error);
 
@@ -89,7 +97,8 @@ std::string JournalMismatch(const JournalHeaderRecord& recorded, const JournalHe
 using StateHashFunction = std::function<std::uint64_t()>;
 
 // Writes the journal of a machine's session as it goes, flushed at each key,
-// so that a crash leaves a journal up to the crash. Install it with
+// so that a crash leaves a journal up to the crash; gzip-compressed when the
+// file's name ends in ".gz" (ReadJournal reads either). Install it with
 // Machine::SetWatcher.
 class JournalRecorder : public MachineWatcher {
   public:
@@ -116,13 +125,15 @@ class JournalRecorder : public MachineWatcher {
 
   private:
     void Write(const JournalEntryRecord& entry, bool flush);
+    bool Put(const std::string& text, bool flush);
+    void Close();
     void NoteClock(Machine& machine, std::uint32_t tick);
     void WriteInput(Machine& machine, const MachineInputRecord& input);
 
     std::FILE* file_ = nullptr;
+    void* gz_ = nullptr;
     std::string* text_ = nullptr;
-    std::uint64_t lastPoll_ = 0;
-    std::uint32_t lastTick_ = 0;
+    JournalPlaceRecord place_;
     bool ended_ = false;
     // Inputs fed after their poll's answer: they count from the next poll.
     std::vector<MachineInputRecord> early_;

@@ -163,12 +163,9 @@ TEST(JournalTest, ARecordedSessionReadsBackAndReplaysToItsEnd) {
 
     // Written again, entry by entry, it is the same text.
     std::string again = FormatJournalHeader(journal.Header);
-    std::uint64_t poll = 0;
-    std::uint32_t tick = 0;
+    JournalPlaceRecord place;
     for (const JournalEntryRecord& e : journal.Entries) {
-        again += FormatJournalEntry(e, poll, tick);
-        poll = e.Poll;
-        tick = IsClock(e) ? e.Tick : tick;
+        again += FormatJournalEntry(e, place);
     }
     EXPECT_EQ(again, text);
 
@@ -203,7 +200,8 @@ TEST(JournalTest, EachFaultStopsTheReplayAtItsPollWithWhatWasExpectedAndWhatCame
          "expected the frame recorded before this key read"},
         {"a moved click",
          [](auto& lines) {
-             lines[LineOf(lines, [](auto& l) { return Has(l, "m 100 120"); })] = "0 Mm 300 120";
+             std::string& line = lines[LineOf(lines, [](auto& l) { return Has(l, "m 100 120"); })];
+             line.replace(line.find("m 100 120"), 9, "m 300 120");
          },
          0, firstCheck.Poll, "expected the frame recorded before this key read"},
         {"a key a poll late",
