@@ -60,10 +60,17 @@ class ReplayWindowTest : public XServerTest {
     }
     // A box of the turn screen is open over the map (the corporation's name).
     bool BoxOpen() const { return Count(70, 120, 300, 180, 1) > 8000; }
-    bool Keys(std::vector<std::string> keys) {
-        std::vector<std::string> args = {"key", "--delay", "150"};
+    // Keys, then a pause for what they start: a key that comes while the
+    // game is busy may be flushed by its next input wait.
+    bool Keys(std::vector<std::string> keys, const char* pause = "0.5") {
+        std::vector<std::string> args = {"key", "--delay", "250"};
         args.insert(args.end(), keys.begin(), keys.end());
-        return Xdotool(args) && Xdotool({"sleep", "0.4"});
+        return Xdotool(args) && Xdotool({"sleep", pause});
+    }
+    // The key, where a box waits for an answer (a question, a notice).
+    bool Answer(const char* key) {
+        std::this_thread::sleep_for(300ms);
+        return !Grab() || !BoxOpen() || Keys({key}, "1");
     }
     bool Click(int x, int y) {
         return Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
@@ -120,13 +127,13 @@ TEST_F(ReplayWindowTest, RecordTheHotSeatJournal) {
     ASSERT_TRUE(Keys({"p", "b", "g"}));
 
     // Each human's turns in order: the first names its corporation, buys a
-    // ship of two lasers and a missile and sends it off; the second buys one
-    // with a torpedo, mines and a jumper, reloads its torpedoes and mines,
-    // has it repaired, sends it off by a jump and asks for a jump reload far
-    // from any base.
+    // ship of two lasers and a missile and sends it towards the computer's
+    // fleet; the second buys one with a torpedo, mines and a jumper, asks for
+    // a torpedo and a mine reload and a repair, jumps it among the computer's
+    // ships and asks for a jump reload there, far from any base. Then turns
+    // of moves alone, in which the fleets meet and fight, and the quit
+    // question.
     const std::vector<std::string> names = {"Kestrel", "Heron"};
-    // Then turns of moves alone, so that fleets meet and fight, and the
-    // quit question.
     constexpr int Turns = 10;
     for (int turn = 0; turn < Turns; ++turn) {
         ASSERT_TRUE(WaitForHumanTurn(game)) << "human turn " << turn + 1;
@@ -137,36 +144,60 @@ TEST_F(ReplayWindowTest, RecordTheHotSeatJournal) {
         }
         switch (turn) {
         case 0:
-            ASSERT_TRUE(Keys({"l", "l", "m", "Return", "y"}));
-            ASSERT_TRUE(Keys({"bracketleft"}));
-            ASSERT_TRUE(Click(MapX(20), MapY(-15)));
+            // Sent towards the computer's fleet.
+            ASSERT_TRUE(Keys({"l", "l", "m"}));
+            ASSERT_TRUE(Keys({"Return"}, "1"));
+            ASSERT_TRUE(Keys({"y"}, "1"));
+            ASSERT_TRUE(Keys({"bracketleft"}, "1"));
+            ASSERT_TRUE(Click(MapX(0), MapY(-33)));
             break;
         case 1:
-            ASSERT_TRUE(Keys({"l", "o", "w", "j", "Return", "y"}));
-            ASSERT_TRUE(Keys({"bracketleft"}));
-            ASSERT_TRUE(Keys({"o", "y", "i", "y", "r", "y"}));
-            ASSERT_TRUE(Click(MapX(0), MapY(0)));
-            ASSERT_TRUE(Keys({"j", "y"}));
-            ASSERT_TRUE(Keys({"u", "space"}));
+            ASSERT_TRUE(Keys({"o", "w", "j"}));
+            ASSERT_TRUE(Keys({"Return"}, "1"));
+            ASSERT_TRUE(Answer("y"));
+            ASSERT_TRUE(Keys({"bracketleft"}, "1"));
+            // The services, each answered where it is offered.
+            for (const char* service : {"o", "i", "r"}) {
+                ASSERT_TRUE(Keys({service}, "1"));
+                ASSERT_TRUE(Answer("y"));
+                ASSERT_TRUE(Answer("space"));
+            }
+            // The jump lands it among the computer's ships; a jump reload
+            // there is refused: no starbase near.
+            ASSERT_TRUE(Click(MapX(0), MapY(-33)));
+            ASSERT_TRUE(Keys({"j"}, "1"));
+            ASSERT_TRUE(Answer("y"));
+            std::this_thread::sleep_for(1s);
+            ASSERT_TRUE(Keys({"u"}, "1"));
+            ASSERT_TRUE(Answer("space"));
             break;
         case 2:
-            // Saved into slot 2 and loaded back, then a ship destroyed by its crew.
-            ASSERT_TRUE(Keys({"F1", "s", "2"}));
-            ASSERT_TRUE(Keys({"F1", "l", "2"}));
+            // Saved into slot 2 and loaded back, then the destruct command.
+            ASSERT_TRUE(Keys({"F1", "s", "2"}, "1"));
+            ASSERT_TRUE(Keys({"F1", "l", "2"}, "3"));
             ASSERT_TRUE(WaitForHumanTurn(game));
-            ASSERT_TRUE(Keys({"bracketleft", "exclam", "y"}));
-            ASSERT_TRUE(Keys({"space"}));
+            ASSERT_TRUE(Keys({"bracketleft"}, "1"));
+            ASSERT_TRUE(Keys({"exclam"}, "1"));
+            ASSERT_TRUE(Answer("y"));
+            std::this_thread::sleep_for(3s);
+            ASSERT_TRUE(Keys({"space"}, "1"));
             break;
         case Turns - 1:
-            // The quit question, answered no and then yes.
-            ASSERT_TRUE(Keys({"Escape", "n"}));
-            ASSERT_TRUE(Keys({"Escape", "y"}));
+            // The quit question, answered no and then yes (again while the
+            // game was busy when it came).
+            ASSERT_TRUE(Keys({"Escape"}, "1"));
+            ASSERT_TRUE(Keys({"n"}, "1"));
+            for (int i = 0; i < 20 && game.Running(); ++i) {
+                ASSERT_TRUE(Keys({"Escape"}, "1"));
+                ASSERT_TRUE(Keys({"y"}, "1"));
+            }
             break;
         default:
             break;
         }
         if (turn < Turns - 1) {
-            ASSERT_TRUE(Keys({"d"}));
+            // The turn screen stays in view while the others move.
+            ASSERT_TRUE(Keys({"d"}, "4"));
         }
     }
     ASSERT_EQ(game.WaitForExit(20s), 0);
