@@ -5,6 +5,7 @@
 #include "platform/journal.h"
 #include "platform/replay.h"
 #include "rules/core/console.h"
+#include "rules/core/savegame.h"
 #include "rules/core/state.h"
 #include "rules/files/files.h"
 #include "screens/setup/setupscreen.h"
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t seed = journal.Header.Seed;
     ReplayMachine replay(std::move(journal));
     replay.SetOnTerminate([] { ExitProgram(); });
+    replay.SetStateHash([] { return HashBytes(EncodeGame(Game)); });
     ProgramOptions program;
     program.Seed = seed;
     program.OpenMachine = [&replay](std::string&) {
