@@ -1,8 +1,13 @@
 // vargolex: the game, and the tools for players that share its rules.
 #include "commandline/commandline.h"
+#include "platform/journal.h"
+#include "platform/replay.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/testcard.h"
 #include "rules/core/console.h"
+#include "rules/core/random.h"
+#include "rules/files/savegame.h"
+#include "rules/core/state.h"
 #include "rules/files/files.h"
 #include "rules/files/savegame.h"
 #include "screens/setup/setupscreen.h"
@@ -12,6 +17,8 @@
 #include "tools/simulate.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -35,6 +42,11 @@ struct Options {
     std::optional<std::string> Inspect;
     bool Compact = false;
     std::optional<std::vector<std::string>> Simulate; // the words after --simulate
+    std::optional<std::string> Record;
+    std::optional<std::string> Replay;
+    bool Watch = false;
+    bool Force = false;
+    std::optional<std::string> SaveAtEnd;
 };
 
 OptionTable GameOptions(Options& options) {
@@ -60,6 +72,29 @@ OptionTable GameOptions(Options& options) {
                  "at the start of every human turn",
                  options.NoAutosave);
     table.Switch("--testcard", "show a display check picture until Esc", options.TestCard);
+    table.Section("Replays:");
+    table.Text("--record", "FILE",
+               "play in the window and write a journal of the session to FILE: its\n"
+               "inputs, the clock and the screen's checks, so it can be replayed",
+               options.Record);
+    table.Text("--replay", "FILE",
+               "play the journal FILE back headless, as fast as it goes; exit code 0\n"
+               "when the session ran to its end as recorded, 1 at the first place it\n"
+               "parts from the journal (named on standard error). The saves it makes\n"
+               "go to --savedir DIR (give an empty folder; default: a temporary one)",
+               options.Replay);
+    table.Switch("--watch",
+                 "with --replay: show it in the window at the recorded pace; Space\n"
+                 "goes 1x, 4x, as fast as it goes; Esc stops",
+                 options.Watch);
+    table.Switch("--force",
+                 "with --replay: play a journal of another version, other data files\n"
+                 "or other saved games at the start anyway",
+                 options.Force);
+    table.Text("--save-at-end", "FILE",
+               "with --record or --replay: write the game as it stands at the end to\n"
+               "FILE, in the saved-game layout",
+               options.SaveAtEnd);
     table.Section("Tools:");
     table.Text("--inspect", "FILE",
                "print a saved game as JSON (laid out for reading when written\n"
@@ -91,6 +126,133 @@ OptionTable GameOptions(Options& options) {
     return table;
 }
 
+// The header of this session's journal: the build, the seed, the data files
+// and the saved games the session starts with.
+JournalHeaderRecord SessionHeader(std::uint64_t seed, const std::vector<std::string>& args) {
+    JournalHeaderRecord header;
+    header.Version = std::string("vargolex ") + VARGOLEX_VERSION;
+    header.Seed = seed;
+    for (const char* name : {"VARGOLEX.PAL", "VARGOLEX.SCN", "VARGOLEX.BMG", "LOGO.DAT"}) {
+        const std::optional<std::filesystem::path> file = FindDataFile(name);
+        header.DataFiles.push_back({name, file ? HashFile(*file) : 0});
+    }
+    // The load prompts read the autosave as well as the nine slots.
+    std::vector<std::filesystem::path> saves;
+    for (int slot = 1; slot <= 9; ++slot) {
+        saves.push_back(SaveSlotPath(slot));
+    }
+    saves.push_back(AutosavePath());
+    for (const std::filesystem::path& file : saves) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            header.SaveFiles.push_back({file.filename().string(), HashFile(file)});
+        }
+    }
+    for (const std::string& arg : args) {
+        header.CommandLine += (header.CommandLine.empty() ? "" : " ") + arg;
+    }
+    return header;
+}
+
+void SaveAtEnd(const Options& options) {
+    if (!options.SaveAtEnd) {
+        return;
+    }
+    if (std::string error; !SaveGame(*options.SaveAtEnd, error)) {
+        ConsoleError("vargolex: --save-at-end " + *options.SaveAtEnd + ": " + error);
+    }
+}
+
+// What the game keeps beyond its screen, checked with the frame at each key read.
+std::uint64_t RecordsHash() {
+    return HashBytes(EncodeGame(Game));
+}
+
+// --replay FILE: the journal played back, headless or watched in the window.
+int RunReplay(Options& options) {
+    const std::string& file = *options.Replay;
+    JournalRecord journal;
+    if (std::string error; !ReadJournal(file, journal, error)) {
+        ConsoleError("vargolex: --replay " + file + ": " + error);
+        return 2;
+    }
+    // The saves of a replay never go where the player's own are.
+    std::filesystem::path scratch;
+    if (!options.SaveDirectory) {
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "vargolex-replay-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            ConsoleError(
+                "vargolex: --replay: no temporary save folder can be made; give --savedir");
+            return 2;
+        }
+        scratch = folder;
+        SetSaveDirectoryOption(scratch);
+    }
+    auto cleanUp = [&scratch] {
+        if (!scratch.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch, ec);
+        }
+    };
+    const std::uint64_t seed = journal.Header.Seed;
+    if (std::string why = JournalMismatch(journal.Header, SessionHeader(seed, {})); !why.empty()) {
+        if (!options.Force) {
+            ConsoleError("vargolex: --replay " + file + ": " + why +
+                         "; a replay would not follow it (--force plays it anyway)");
+            cleanUp();
+            return 2;
+        }
+        ConsoleError("vargolex: --replay " + file + ": " + why + "; played all the same (--force)");
+    }
+
+    ReplayMachine replay(std::move(journal));
+    replay.SetStateHash(RecordsHash);
+    std::unique_ptr<Machine> display;
+    ProgramOptions program;
+    program.Seed = seed;
+    program.OpenMachine = [&](std::string& error) {
+        if (options.Watch) {
+            options.Sdl.IconFile = FindDataFile("vargolex.png").value_or(std::filesystem::path{});
+            options.Sdl.OnTerminate = [] { throw ReplayStopped("stopped: the window was closed"); };
+            display = CreateSdlMachine(options.Sdl, error);
+            if (!display) {
+                return false;
+            }
+            replay.Watch(display.get());
+        }
+        SetMachine(&replay);
+        return true;
+    };
+    // The autosaves are made again too, into the replay's own save folder.
+    GameScreen screen;
+    program.RunSetupScreen = [&screen] { RunSetupScreen(screen); };
+    replay.SetOnTerminate([] { ExitProgram(); });
+    program.OnEnd = [&](int code) {
+        replay.Finish(code);
+        SaveAtEnd(options);
+        ConsoleError("vargolex: replay: " + file + " ran to its end at poll " +
+                     std::to_string(replay.PollCount()) + ", every key's check (" +
+                     std::to_string(replay.CheckpointsPassed()) + ") as recorded");
+        cleanUp();
+        return 0;
+    };
+    int code = 0;
+    try {
+        code = RunProgram(program);
+    } catch (const ReplayDivergence& divergence) {
+        ConsoleError("vargolex: replay: " + file + ": " + divergence.what());
+        SaveAtEnd(options);
+        code = 1;
+    } catch (const ReplayStopped& stop) {
+        ConsoleError(std::string("vargolex: replay ") + stop.what());
+        code = 0;
+    }
+    SetMachine(nullptr);
+    cleanUp();
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +266,27 @@ int main(int argc, char** argv) {
     }
     if (options.Compact && !options.Inspect) {
         std::cerr << table.ErrorLine("--compact goes with --inspect FILE") << "\n";
+        return 2;
+    }
+    const char* misplaced = nullptr;
+    if (options.Record && options.Replay) {
+        misplaced = "--record and --replay do not go together";
+    } else if (options.Continue && (options.Record || options.Replay)) {
+        // A journal starts at the title, as a replay does.
+        misplaced = "--continue does not go with --record or --replay";
+    } else if ((options.Watch || options.Force) && !options.Replay) {
+        misplaced =
+            options.Watch ? "--watch goes with --replay FILE" : "--force goes with --replay FILE";
+    } else if (options.SaveAtEnd && !options.Record && !options.Replay) {
+        misplaced = "--save-at-end goes with --record FILE or --replay FILE";
+    } else if (options.Replay && options.Seed) {
+        misplaced = "a replay takes its seed from the journal; --seed does not go with --replay";
+    } else if ((options.Record || options.Replay) &&
+               (options.Simulate || options.Inspect || options.TestCard)) {
+        misplaced = "--record and --replay go with the game alone";
+    }
+    if (misplaced != nullptr) {
+        std::cerr << table.ErrorLine(misplaced) << "\n";
         return 2;
     }
     // Only a command line read whole is acted on.
@@ -135,15 +318,38 @@ int main(int argc, char** argv) {
         return RunInspect(*options.Inspect, !options.Compact && isatty(STDOUT_FILENO) == 1);
     }
 
+    if (options.Replay) {
+        return RunReplay(options);
+    }
+
+    // Every game has a seed, so that its journal can play it again.
+    const std::uint64_t seed = options.Seed ? *options.Seed : ClockSeed();
+    JournalRecorder recorder;
+    recorder.SetStateHash(RecordsHash);
+    bool terminated = false;
+    if (options.Record) {
+        std::string error;
+        if (!recorder.Start(*options.Record, SessionHeader(seed, {argv + 1, argv + argc}), error)) {
+            ConsoleError("vargolex: --record " + *options.Record + ": " + error);
+            return 2;
+        }
+    }
+
     std::unique_ptr<Machine> machine;
     auto openMachine = [&](std::string& error) {
         options.Sdl.ScreenshotFolder = ScreenshotFolder();
         options.Sdl.IconFile = FindDataFile("vargolex.png").value_or(std::filesystem::path{});
         // A SIGTERM leaves the game as its Quit does: text mode, the banner.
-        options.Sdl.OnTerminate = [] { ExitProgram(); };
+        options.Sdl.OnTerminate = [&terminated] {
+            terminated = true;
+            ExitProgram();
+        };
         machine = CreateSdlMachine(options.Sdl, error);
         if (!machine) {
             return false;
+        }
+        if (options.Record) {
+            machine->SetWatcher(&recorder);
         }
         SetMachine(machine.get());
         return true;
@@ -188,7 +394,7 @@ int main(int argc, char** argv) {
     GameScreen screen;
     screen.SetAutosave(!options.NoAutosave);
     ProgramOptions program;
-    program.Seed = options.Seed;
+    program.Seed = seed;
     program.OpenMachine = openMachine;
     program.SkipTitle = options.Continue;
     if (options.Continue) {
@@ -202,6 +408,13 @@ int main(int argc, char** argv) {
     } else {
         program.RunSetupScreen = [&screen] { RunSetupScreen(screen); };
     }
+    program.OnEnd = [&](int code) {
+        if (options.Record) {
+            SaveAtEnd(options);
+            recorder.End(HasMachine() ? &CurrentMachine() : nullptr, code, terminated);
+        }
+        return code;
+    };
     int code = RunProgram(program);
     SetMachine(nullptr);
     return code;

@@ -164,6 +164,7 @@ std::vector<std::uint32_t> Machine::RenderRgb() const {
 // ---- keyboard ----
 
 void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
+    Fed({MachineInputRecord::Type::Key, ascii, scan});
     if (keys_.size() >= KeyBufferSize) {
         return;
     }
@@ -172,6 +173,7 @@ void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
 }
 
 bool Machine::KeyPressed() {
+    BeginPoll(PollCall::KeyPressed);
     Pump();
     const bool waiting = pendingScan_ || !keys_.empty();
     NotePollResult(waiting);
@@ -182,9 +184,13 @@ bool Machine::KeyPressed() {
 }
 
 std::uint8_t Machine::ReadKey() {
+    BeginPoll(PollCall::ReadKey);
     if (pendingScan_) {
         pendingScan_ = false;
         return scanAfterZero_;
+    }
+    if (watcher_ != nullptr) {
+        watcher_->KeyReading(*this);
     }
     Pump();
     while (keys_.empty()) {
@@ -210,6 +216,7 @@ void Machine::FlushKeys() {
 // ---- mouse driver ----
 
 int Machine::TakeWheelSteps() {
+    BeginPoll(PollCall::Wheel);
     Pump();
     const int steps = wheelSteps_;
     wheelSteps_ = 0;
@@ -217,6 +224,7 @@ int Machine::TakeWheelSteps() {
 }
 
 void Machine::AddWheelSteps(int steps) {
+    Fed({MachineInputRecord::Type::Wheel, steps, 0});
     wheelSteps_ += steps;
 }
 
@@ -249,6 +257,7 @@ void Machine::MouseHide() {
 }
 
 void Machine::MouseStatus(int& x, int& y, int& buttons) {
+    BeginPoll(PollCall::MouseStatus);
     Pump();
     x = mouseX_;
     y = mouseY_;
@@ -301,6 +310,7 @@ void Machine::MouseRangeY(int low, int high) {
 }
 
 void Machine::SetMousePosition(int x, int y) {
+    Fed({MachineInputRecord::Type::MouseMove, x, y});
     const int oldX = mouseX_;
     const int oldY = mouseY_;
     mouseX_ = x;
@@ -313,6 +323,7 @@ void Machine::SetMousePosition(int x, int y) {
 }
 
 void Machine::SetMouseButtons(int buttons) {
+    Fed({MachineInputRecord::Type::MouseButtons, buttons, 0});
     buttons &= MouseLeftButton | MouseRightButton | MouseMiddleButton;
     if (buttons != mouseButtons_) {
         mouseButtons_ = buttons;
@@ -323,8 +334,12 @@ void Machine::SetMouseButtons(int buttons) {
 // ---- clock ----
 
 std::uint32_t Machine::TickCount() {
+    BeginPoll(PollCall::TickCount);
     Pump();
-    const std::uint32_t tick = TickOfMicros(NowMicros());
+    auto tick = TickOfMicros(NowMicros());
+    if (watcher_ != nullptr) {
+        tick = watcher_->ClockRead(*this, tick);
+    }
     const bool news = tick != lastTickSeen_;
     lastTickSeen_ = tick;
     NotePollResult(news);
@@ -335,6 +350,7 @@ std::uint32_t Machine::TickCount() {
 }
 
 void Machine::Delay(int ms) {
+    BeginPoll(PollCall::Delay);
     PumpForDelay();
     if (ms > 0) {
         Sleep(std::int64_t{ms} * 1000);
@@ -344,6 +360,7 @@ void Machine::Delay(int ms) {
 }
 
 void Machine::WaitNextTick(bool stopOnKey) {
+    BeginPoll(PollCall::WaitNextTick);
     Pump();
     const std::uint32_t start = TickOfMicros(NowMicros());
     const std::int64_t until = TickStartMicros(start + 1);
@@ -366,6 +383,7 @@ void Machine::NotePollResult(bool news) {
 }
 
 void Machine::EmptyPoll(PollKind kind) {
+    pollAnswered_ = true;
     if (!PollIsSpinning()) {
         // The game did real work since its last poll: not a wait loop.
         emptyPolls_ = 0;
@@ -401,6 +419,48 @@ void Machine::EmptyPoll(PollKind kind) {
     if (waiting) {
         keyboardSpinMicros_ = 0;
     }
+}
+
+// ---- the session's journal ----
+
+void Machine::BeginPoll(PollCall call) {
+    ++polls_;
+    pollCall_ = call;
+    pollAnswered_ = false;
+    if (watcher_ != nullptr) {
+        watcher_->PollBegins(*this);
+    }
+}
+
+std::uint32_t Machine::ClockTicks() {
+    return TickOfMicros(NowMicros());
+}
+
+void Machine::FeedInput(const MachineInputRecord& input) {
+    switch (input.Kind) {
+    case MachineInputRecord::Type::Key:
+        PushKey(static_cast<std::uint8_t>(input.A), static_cast<std::uint8_t>(input.B));
+        break;
+    case MachineInputRecord::Type::MouseMove:
+        SetMousePosition(input.A, input.B);
+        break;
+    case MachineInputRecord::Type::MouseButtons:
+        SetMouseButtons(input.A);
+        break;
+    case MachineInputRecord::Type::Wheel:
+        AddWheelSteps(input.A);
+        break;
+    }
+}
+
+int Machine::RunProgram(const std::filesystem::path& program, const std::string& argument,
+                        const std::vector<std::string>& options) {
+    BeginPoll(PollCall::RunProgram);
+    const int code = RunAndWait(program, argument, options);
+    if (watcher_ != nullptr) {
+        watcher_->ProgramRan(*this, code);
+    }
+    return code;
 }
 
 // ---- programs ----
@@ -527,7 +587,7 @@ void NoTone() {
 
 int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                const std::vector<std::string>& options) {
-    return CurrentMachine().RunAndWait(program, argument, options);
+    return CurrentMachine().RunProgram(program, argument, options);
 }
 
 void ShowNote(const std::string& text) {

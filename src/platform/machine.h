@@ -35,6 +35,48 @@ constexpr std::uint8_t Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, E
                        PageDown = 81, Insert = 82, Delete = 83;
 } // namespace ScanCode
 
+// Each call of the game that looks at the world outside (the keyboard, the
+// mouse, the clock, a delay, a program run) is a poll. Every backend pump
+// happens inside one, so an input always arrives between two polls, and a
+// journal of the session stamps it with the count of polls so far.
+enum class PollCall : std::uint8_t {
+    None,
+    KeyPressed,
+    ReadKey,
+    MouseStatus,
+    TickCount,
+    Delay,
+    WaitNextTick,
+    Wheel,
+    RunProgram
+};
+
+// One input as the backend fed it to the machine.
+struct MachineInputRecord {
+    enum class Type : std::uint8_t { Key, MouseMove, MouseButtons, Wheel };
+    Type Kind = Type::Key;
+    int A = 0; // ascii, x, the buttons held, wheel steps
+    int B = 0; // scan code, y
+    bool operator==(const MachineInputRecord&) const = default;
+};
+
+class Machine;
+
+// Watches a machine for a journal of the session (platform/journal.h): told
+// of each poll, each input fed, the clock as the game reads it, each key read
+// and each program run. A replay answers from its journal instead.
+class MachineWatcher {
+  public:
+    virtual ~MachineWatcher() = default;
+    virtual void PollBegins(Machine& machine) = 0;
+    virtual void InputFed(Machine& machine, const MachineInputRecord& input) = 0;
+    // TickCount's value as the game gets it.
+    virtual std::uint32_t ClockRead(Machine& machine, std::uint32_t tick) = 0;
+    // ReadKey is about to take a key: the frame is what the player saw.
+    virtual void KeyReading(Machine& machine) = 0;
+    virtual void ProgramRan(Machine& machine, int code) = 0;
+};
+
 // The state both backends share: screen memory and palette, the keyboard
 // buffer, the mouse driver. A backend fills the keyboard buffer and the mouse
 // state from its input, and shows the screen when asked.
@@ -106,6 +148,19 @@ class Machine {
     virtual int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                            const std::vector<std::string>& options);
 
+    // ---- the session's journal ----
+    void SetWatcher(MachineWatcher* watcher) { watcher_ = watcher; }
+    std::uint64_t PollCount() const { return polls_; }
+    PollCall CurrentPollCall() const { return pollCall_; }
+    // The current poll has given the game its answer: an input fed now comes
+    // between this poll and the next.
+    bool PollAnswered() const { return pollAnswered_; }
+    // The tick count now, as TickCount would give it, without being a poll.
+    std::uint32_t ClockTicks();
+    // Runs the program as a poll of the session (the free RunAndWait).
+    int RunProgram(const std::filesystem::path& program, const std::string& argument,
+                   const std::vector<std::string>& options);
+
     // ---- the port's own signs, which the original never gave ----
     // A short note shown over the picture for NoteMicros ("Sound off", a
     // screenshot written). It is drawn where the cursor is, over the shown
@@ -158,6 +213,7 @@ class Machine {
     void SetMousePosition(int x, int y); // clamped to the ranges
     void SetMouseButtons(int buttons);
     void AddWheelSteps(int steps);
+    void FeedInput(const MachineInputRecord& input);
     bool FrameChanged() const { return frameChanged_; }
     void ClearFrameChanged() { frameChanged_ = false; }
     bool CursorNews() const { return cursorNews_; }
@@ -173,6 +229,12 @@ class Machine {
   private:
     void ResetPalette();
     void ClampMouse();
+    void BeginPoll(PollCall call);
+    void Fed(const MachineInputRecord& input) {
+        if (watcher_ != nullptr) {
+            watcher_->InputFed(*this, input);
+        }
+    }
 
     VideoMode mode_ = VideoMode::Text;
     std::string videoError_;
@@ -209,6 +271,11 @@ class Machine {
     bool pointerInStreak_ = false;
     bool clockInStreak_ = false;
     std::int64_t keyboardSpinMicros_ = 0;
+
+    MachineWatcher* watcher_ = nullptr;
+    std::uint64_t polls_ = 0;
+    PollCall pollCall_ = PollCall::None;
+    bool pollAnswered_ = false;
 };
 
 // Installs the machine for this thread (not owned; nullptr removes it).

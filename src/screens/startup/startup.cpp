@@ -60,6 +60,18 @@ std::vector<std::string>& ViewerOptions() {
     return options;
 }
 
+std::function<int(int)>& EndHook() {
+    static std::function<int(int)> hook;
+    return hook;
+}
+
+// The program's end: the hook runs once, whichever way it ends.
+int ProgramEnds(int code) {
+    std::function<int(int)> hook = std::move(EndHook());
+    EndHook() = nullptr;
+    return hook ? hook(code) : code;
+}
+
 } // namespace
 
 void SetViewerProgramPath(const fs::path& path) {
@@ -173,16 +185,19 @@ int StartUp(const ProgramOptions& options) {
 }
 
 int RunProgram(const ProgramOptions& options) {
+    EndHook() = options.OnEnd;
     ConsoleLine("Loading...");
     if (int code = StartUp(options); code != 0) {
+        code = ProgramEnds(code);
         CloseGraphics();
         return code;
     }
     if (options.RunSetupScreen) {
         options.RunSetupScreen();
     }
+    const int code = ProgramEnds(0);
     LeaveProgram();
-    return 0;
+    return code;
 }
 
 void ShowInstructions() {
@@ -208,12 +223,14 @@ void LeaveProgram() {
 }
 
 void ExitProgram() {
+    const int code = ProgramEnds(0);
     LeaveProgram();
     std::fflush(stdout);
-    std::exit(0);
+    std::exit(code);
 }
 
 void EndProgram(int code) {
+    code = ProgramEnds(code);
     CloseGraphics();
     std::fflush(stdout);
     std::exit(code);

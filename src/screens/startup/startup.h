@@ -11,7 +11,8 @@
 #include <vector>
 
 struct ProgramOptions {
-    // --seed; without it the generators are seeded from the clock.
+    // The seed the game is played with (the vargolex program always gives
+    // one); without it the generators are seeded from the clock.
     std::optional<std::uint64_t> Seed;
     // Installs the machine (SetMachine) when start-up first needs graphics;
     // false with the reason when it cannot. Empty: one is installed already.
@@ -20,6 +21,10 @@ struct ProgramOptions {
     std::function<void()> RunSetupScreen;
     // Straight into a game (--continue): no title sequence.
     bool SkipTitle = false;
+    // Called once as the program ends, however it ends (RunProgram's return,
+    // ExitProgram, EndProgram), before graphics are left, with the exit
+    // code; returns the code to end with (a session's journal ends here).
+    std::function<int(int code)> OnEnd;
 };
 
 // The whole program: "Loading...", StartUp, the setup screen, the exit
