@@ -30,6 +30,9 @@ struct Options {
     bool TestCard = false;
     bool Continue = false;
     bool NoAutosave = false;
+    bool NoHandOver = false;
+    bool NoVisualBell = false;
+    bool NoFightSummary = false;
     bool Verbose = false;
     RendererChoice Renderer = RendererChoice::Auto;
     std::optional<std::string> Inspect;
@@ -59,6 +62,18 @@ OptionTable GameOptions(Options& options) {
                  "do not write the autosave (VARGOLEX.AUT in the saved-games folder)\n"
                  "at the start of every human turn",
                  options.NoAutosave);
+    table.Switch("--no-handover",
+                 "with two or more human players, no curtain naming the player\n"
+                 "before each human turn",
+                 options.NoHandOver);
+    table.Switch("--no-visual-bell",
+                 "no flash of the window's border for a beep the speaker cannot\n"
+                 "sound (sound off, --nosound, no sound device)",
+                 options.NoVisualBell);
+    table.Switch("--no-fight-summary",
+                 "no summary of the ships lost and the hazards met beside\n"
+                 "\"Combat Complete\" (nor on the console)",
+                 options.NoFightSummary);
     table.Switch("--testcard", "show a display check picture until Esc", options.TestCard);
     table.Section("Tools:");
     table.Text("--inspect", "FILE",
@@ -73,7 +88,8 @@ OptionTable GameOptions(Options& options) {
     table.Version(std::string("vargolex ") + VARGOLEX_VERSION);
     table.Footer(
         "In the game: F1 options (save, load, players), F2 sound, F3 fast mode, Esc quit,\n"
-        "F11 or Alt+Enter fullscreen, F12 screenshot.");
+        "F11 or Alt+Enter fullscreen, F12 screenshot. The window's close button asks\n"
+        "the quit question too, also while ships move; in a box it ends the box first.");
     table.ManualPage("6", "turn-based space strategy for two to four players", [] {
         return SimulatorManualSection() +
                ".SH FILES\n"
@@ -145,6 +161,7 @@ int main(int argc, char** argv) {
         if (!machine) {
             return false;
         }
+        machine->SetVisualBell(!options.NoVisualBell);
         SetMachine(machine.get());
         return true;
     };
@@ -187,6 +204,8 @@ int main(int argc, char** argv) {
 
     GameScreen screen;
     screen.SetAutosave(!options.NoAutosave);
+    screen.SetHandOver(!options.NoHandOver);
+    screen.SetFightSummary(!options.NoFightSummary);
     ProgramOptions program;
     program.Seed = options.Seed;
     program.OpenMachine = openMachine;

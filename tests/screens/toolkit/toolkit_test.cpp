@@ -35,6 +35,7 @@ TEST_P(WaitInputTest, ReturnsTheKeyOfTheCase) {
     MakeButton(400, 100, 20, 'X', "Under");
     MakeButton(410, 100, 20, 'Y', "Over"); // overlaps "Under", registered later
     machine.MouseMove(600, 300);
+    SetCloseAsEscape(true);
     c.Input(machine);
 
     std::int16_t x = -1, y = -1;
@@ -85,12 +86,22 @@ const WaitCase WaitCases[] = {
     {"TypedKeyUpperCased", [](HeadlessMachine& m) { m.Key('r'); }, false, 'R', false, 600, 300},
     {"F2InGetInput", [](HeadlessMachine& m) { m.ExtendedKey(ScanCode::F2); }, false, 254, false, -1,
      -1},
-    {"F2InGetInputPlainIsDropped", [](HeadlessMachine& m) { m.ExtendedKey(ScanCode::F2); }, true, 0,
+    // A dropped extended key is no input at all: the wait goes on to the next.
+    {"F2InGetInputPlainIsDropped", [](HeadlessMachine& m) { m.ExtendedKey(ScanCode::F2).Key('k'); },
+     true, 'K', false, -1, -1},
+    {"ExtendedKeysInGetInputPlainOverAButtonClickNothing",
+     [](HeadlessMachine& m) {
+         m.MouseMove(100, 100)
+             .ExtendedKey(ScanCode::F2)
+             .ExtendedKey(ScanCode::Up)
+             .ExtendedKey(ScanCode::F3)
+             .Click(200, 100);
+     },
+     true, 'S', true, 200, 100},
+    // The window's close button is Esc: the quit question, then 27.
+    {"CloseInGetInputAnsweredNo", [](HeadlessMachine& m) { m.CloseWindow().Key('n'); }, false, 27,
      false, -1, -1},
-    // The dropped key is taken for a click where the mouse rests.
-    {"F2InGetInputPlainOverAButton",
-     [](HeadlessMachine& m) { m.MouseMove(100, 100).ExtendedKey(ScanCode::F2); }, true, 'R', false,
-     100, 100},
+    {"CloseInGetInputPlain", [](HeadlessMachine& m) { m.CloseWindow(); }, true, 27, false, -1, -1},
     {"EscInGetInputAnsweredNo", [](HeadlessMachine& m) { m.Key(27).Key('n'); }, false, 27, false,
      -1, -1},
     {"EscInGetInputPlain", [](HeadlessMachine& m) { m.Key(27); }, true, 27, false, -1, -1},
@@ -106,7 +117,7 @@ TEST_F(ScreenTest, GameKeysActOnlyInTheWaitsThatHandThemOn) {
     machine.ExtendedKey(ScanCode::F2);
     GetInput(x, y, clicked, key);
     EXPECT_TRUE(Game.SoundOff);
-    machine.ExtendedKey(ScanCode::F2);
+    machine.ExtendedKey(ScanCode::F2).Key('a');
     GetInputPlain(x, y, clicked, key);
     EXPECT_TRUE(Game.SoundOff) << "the setup screen's wait drops F2";
     machine.ExtendedKey(ScanCode::F3);
