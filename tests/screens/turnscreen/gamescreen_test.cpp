@@ -8,6 +8,7 @@
 #include "rules/files/savegame.h"
 #include "rules/galaxy/generation.h"
 #include "rules/game/victory.h"
+#include "rules/ships/classes.h"
 #include "rules/ships/fleet.h"
 #include "screens/gameover/gameover.h"
 #include "screens/setup/setupscreen.h"
@@ -159,6 +160,51 @@ TEST_F(GameScreenTest, CombatCompleteWaitsForAClickInThePlayerColour) {
     machine.Click(300, 200);
     screen.WaitCombatComplete();
     EXPECT_EQ(machine.ScriptLeft(), 0u);
+}
+
+// Beside "Combat Complete" the resolution's summary shows over the picture
+// (never in the frame) and goes to the console, and is taken down with the
+// wait; switched off, neither.
+TEST_F(GameScreenTest, CombatCompleteShowsWhatTheFightDid) {
+    Game.CurrentPlayer = 1;
+    Game.TurnNumber = 3;
+    std::vector<std::uint8_t> frameOn;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        HeadlessMachine fresh;
+        SetMachine(&fresh);
+        ASSERT_TRUE(SetGraphMode(VideoMode::Ega640x480));
+        GameScreen screen;
+        screen.SetFightSummary(on);
+        ShipRecord lost = PutShip(2, 5, "LLL");
+        lost.Name = "ISS Far";
+        screen.View().Destroyed({2, 5}, lost);
+        screen.View().Blast(Explosion::Mine, {2, 1}, {0, 0});
+        ConsoleCapture console;
+        fresh.Click(300, 200);
+        screen.WaitCombatComplete();
+        EXPECT_EQ(fresh.ScriptLeft(), 0u);
+        const std::vector<std::string> lines = {
+            "Destroyed:", "Player #2: ISS Far (" + std::string(ShipClassName(lost)) + ")",
+            "Met: 1 mine"};
+        if (on) {
+            ASSERT_EQ(fresh.InfoBoxes().size(), 1u);
+            ASSERT_EQ(fresh.InfoBoxes()[0].size(), 3u);
+            EXPECT_EQ(fresh.InfoBoxes()[0][1].Text, lines[1]);
+            EXPECT_EQ(fresh.InfoBoxes()[0][1].Rgb, PlayerCurtain(2).Rgb);
+            EXPECT_EQ(console.Lines(), lines);
+        } else {
+            EXPECT_TRUE(fresh.InfoBoxes().empty());
+            EXPECT_TRUE(console.Lines().empty());
+        }
+        EXPECT_TRUE(fresh.InfoBox().empty()) << "taken down with the wait";
+        if (on) {
+            frameOn = Frame();
+        } else {
+            EXPECT_EQ(Frame(), frameOn) << "the frame is the same either way";
+        }
+        SetMachine(&machine);
+    }
 }
 
 TEST_F(GameScreenTest, WorkingLabel) {
