@@ -35,8 +35,8 @@ constexpr std::uint8_t Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, E
                        PageDown = 81, Insert = 82, Delete = 83;
 } // namespace ScanCode
 
-// A line of the port's overlays, in its own colour (0xRRGGBB); size 2
-// doubles each pixel of the 8x8 font.
+// A line of the port's overlays, in its own colour (0xRRGGBB), in the 8x8
+// font with each pixel Size times as wide and high.
 struct OverlayLineRecord {
     std::string Text;
     std::uint32_t Rgb = 0xFFFFFF;
