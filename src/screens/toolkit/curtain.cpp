@@ -11,9 +11,10 @@
 PlayerCurtainRecord PlayerCurtain(int player) {
     PlayerCurtainRecord curtain;
     curtain.Title = "Player #" + IntToText(player);
-    if (player >= 1 && player <= MaxPlayers) {
-        curtain.CorpName = Trim(Game.Players[player].CorpName.Str());
+    if (player < 1 || player > MaxPlayers) {
+        return curtain; // white, no name
     }
+    curtain.CorpName = Trim(Game.Players[player].CorpName.Str());
     // The colour as the game's default palette shows it, whatever the screen
     // holds now (a remote page has no palette of its own).
     const int index = PlayerColour(player) & 15;
