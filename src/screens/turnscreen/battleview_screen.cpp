@@ -19,6 +19,9 @@
 
 namespace {
 
+// The characters of a summary line that stay within the screen beside its box.
+constexpr std::size_t SummaryWidth = 60;
+
 // The zoomed map's cell, in pixels.
 constexpr int ZoomCell = 14;
 
@@ -251,11 +254,19 @@ std::vector<std::string> FightSummaryLines(const FightLogRecord& log, int maxLin
     count(log.TorpedoesShotDown, "torpedo shot down", "torpedoes shot down");
     count(log.BlackHoles, "black hole", "black holes");
     count(log.WormHoles, "worm hole", "worm holes");
-    std::string hazards;
+    // The hazards on as few lines as keep within the screen's width.
+    std::vector<std::string> hazards;
     for (const std::string& m : met) {
-        hazards += (hazards.empty() ? "Met: " : ", ") + m;
+        if (hazards.empty()) {
+            hazards.push_back("Met: " + m);
+        } else if (hazards.back().size() + 2 + m.size() > SummaryWidth) {
+            hazards.back() += ",";
+            hazards.push_back("     " + m);
+        } else {
+            hazards.back() += ", " + m;
+        }
     }
-    const int room = std::max(1, maxLines - 1 - (hazards.empty() ? 0 : 1));
+    const int room = std::max(1, maxLines - 1 - static_cast<int>(hazards.size()));
     const int shown =
         static_cast<int>(losses.size()) <= room ? static_cast<int>(losses.size()) : room - 1;
     for (int i = 0; i < shown; ++i) {
@@ -264,9 +275,7 @@ std::vector<std::string> FightSummaryLines(const FightLogRecord& log, int maxLin
     if (shown < static_cast<int>(losses.size())) {
         lines.push_back("... and " + IntToText(static_cast<int>(losses.size()) - shown) + " more");
     }
-    if (!hazards.empty()) {
-        lines.push_back(hazards);
-    }
+    lines.insert(lines.end(), hazards.begin(), hazards.end());
     return lines;
 }
 

@@ -276,7 +276,7 @@ TEST_F(ScreenFightTest, TheResolutionsLogIsTheLossesAndHazardsItsEventsTold) {
 }
 
 // Each hazard and ordnance kind is counted once per event, in the words of
-// the summary's last line.
+// the summary's last lines, which keep within the screen's width.
 TEST(FightSummary, HazardsAreCountedInWords) {
     FightLogRecord log;
     log.Mines = 2;
@@ -284,9 +284,15 @@ TEST(FightSummary, HazardsAreCountedInWords) {
     log.TorpedoesShotDown = 3;
     log.WormHoles = 1;
     EXPECT_EQ(FightSummaryLines(log),
-              (std::vector<std::string>{
-                  "Nothing destroyed.",
-                  "Met: 2 mines, 1 torpedo hit, 3 torpedoes shot down, 1 worm hole"}));
+              (std::vector<std::string>{"Nothing destroyed.",
+                                        "Met: 2 mines, 1 torpedo hit, 3 torpedoes shot down,",
+                                        "     1 worm hole"}));
+    log.Mines = 0;
+    log.BlackHoles = 2;
+    EXPECT_EQ(FightSummaryLines(log),
+              (std::vector<std::string>{"Nothing destroyed.",
+                                        "Met: 1 torpedo hit, 3 torpedoes shot down, 2 black holes,",
+                                        "     1 worm hole"}));
 }
 
 TEST_F(ScreenFightTest, TheMovementPollTakesF2AndF3AndPausesFollowThem) {
