@@ -68,10 +68,6 @@ class WaitLoop {
     std::uint32_t tick_;
 };
 
-} // namespace
-
-namespace {
-
 // One pass of the wait; false when it only dropped an extended key (a wait
 // without game keys), which must not count as a click.
 bool WaitInputOnce(WaitLoop& loop, std::int16_t& x, std::int16_t& y, bool& clicked,
