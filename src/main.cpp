@@ -6,7 +6,6 @@
 #include "platform/testcard.h"
 #include "rules/core/console.h"
 #include "rules/core/random.h"
-#include "rules/files/savegame.h"
 #include "rules/core/state.h"
 #include "rules/files/files.h"
 #include "rules/files/savegame.h"
@@ -22,7 +21,9 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -37,6 +38,9 @@ struct Options {
     bool TestCard = false;
     bool Continue = false;
     bool NoAutosave = false;
+    bool NoHandOver = false;
+    bool NoVisualBell = false;
+    bool NoFightSummary = false;
     bool Verbose = false;
     RendererChoice Renderer = RendererChoice::Auto;
     std::optional<std::string> Inspect;
@@ -71,6 +75,18 @@ OptionTable GameOptions(Options& options) {
                  "do not write the autosave (VARGOLEX.AUT in the saved-games folder)\n"
                  "at the start of every human turn",
                  options.NoAutosave);
+    table.Switch("--no-handover",
+                 "with two or more human players, no curtain naming the player\n"
+                 "before each human turn",
+                 options.NoHandOver);
+    table.Switch("--no-visual-bell",
+                 "no flash of the window's border for a beep the speaker cannot\n"
+                 "sound (sound off, --nosound, no sound device)",
+                 options.NoVisualBell);
+    table.Switch("--no-fight-summary",
+                 "no summary of the ships lost and the hazards met beside\n"
+                 "\"Combat Complete\" (nor on the console)",
+                 options.NoFightSummary);
     table.Switch("--testcard", "show a display check picture until Esc", options.TestCard);
     table.Section("Replays:");
     table.Text("--record", "FILE",
@@ -108,7 +124,8 @@ OptionTable GameOptions(Options& options) {
     table.Version(std::string("vargolex ") + VARGOLEX_VERSION);
     table.Footer(
         "In the game: F1 options (save, load, players), F2 sound, F3 fast mode, Esc quit,\n"
-        "F11 or Alt+Enter fullscreen, F12 screenshot.");
+        "F11 or Alt+Enter fullscreen, F12 screenshot. The window's close button asks\n"
+        "the quit question too, also while ships move; in a box it ends the box first.");
     table.ManualPage("6", "turn-based space strategy for two to four players", [] {
         return SimulatorManualSection() +
                ".SH FILES\n"
@@ -168,6 +185,17 @@ std::uint64_t RecordsHash() {
     return HashBytes(EncodeGame(Game));
 }
 
+// Whether the journal's session was started with the switch.
+bool RecordedSwitch(const JournalHeaderRecord& header, std::string_view name) {
+    std::istringstream line(header.CommandLine);
+    for (std::string word; line >> word;) {
+        if (word == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // --replay FILE: the journal played back, headless or watched in the window.
 int RunReplay(Options& options) {
     const std::string& file = *options.Replay;
@@ -224,8 +252,13 @@ int RunReplay(Options& options) {
         SetMachine(&replay);
         return true;
     };
-    // The autosaves are made again too, into the replay's own save folder.
+    // The port's additions that wait for the player (the hand-over curtain)
+    // are as the session had them; the autosaves are made again too, into the
+    // replay's own save folder.
     GameScreen screen;
+    screen.SetAutosave(!RecordedSwitch(journal.Header, "--no-autosave"));
+    screen.SetHandOver(!RecordedSwitch(journal.Header, "--no-handover"));
+    screen.SetFightSummary(!RecordedSwitch(journal.Header, "--no-fight-summary"));
     program.RunSetupScreen = [&screen] { RunSetupScreen(screen); };
     replay.SetOnTerminate([] { ExitProgram(); });
     program.OnEnd = [&](int code) {
@@ -351,6 +384,7 @@ int main(int argc, char** argv) {
         if (options.Record) {
             machine->SetWatcher(&recorder);
         }
+        machine->SetVisualBell(!options.NoVisualBell);
         SetMachine(machine.get());
         return true;
     };
@@ -393,6 +427,8 @@ int main(int argc, char** argv) {
 
     GameScreen screen;
     screen.SetAutosave(!options.NoAutosave);
+    screen.SetHandOver(!options.NoHandOver);
+    screen.SetFightSummary(!options.NoFightSummary);
     ProgramOptions program;
     program.Seed = seed;
     program.OpenMachine = openMachine;

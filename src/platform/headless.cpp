@@ -55,6 +55,28 @@ HeadlessMachine& HeadlessMachine::Click(int x, int y, int buttons) {
     return MouseMove(x, y).MousePress(buttons).MouseRelease(buttons);
 }
 
+HeadlessMachine& HeadlessMachine::CloseWindow() {
+    return Add({EventKind::Close, 0, 0});
+}
+
+void HeadlessMachine::OverlayChanged(OverlayKind kind) {
+    switch (kind) {
+    case OverlayKind::Curtain:
+        if (!Curtain().empty()) {
+            curtains_.push_back(Curtain());
+        }
+        break;
+    case OverlayKind::InfoBox:
+        if (!InfoBox().empty()) {
+            infoBoxes_.push_back(InfoBox());
+        }
+        break;
+    case OverlayKind::Bell:
+        ++bells_;
+        break;
+    }
+}
+
 void HeadlessMachine::DeliverNext() {
     const ScriptEvent event = script_.front();
     script_.pop_front();
@@ -72,6 +94,11 @@ void HeadlessMachine::DeliverNext() {
         break;
     case EventKind::MouseRelease:
         SetMouseButtons(MouseButtons() & ~event.A);
+        break;
+    case EventKind::Close:
+        if (!WindowClosed()) {
+            throw WindowClosedEnd("the window was closed where that ends the program");
+        }
         break;
     }
 }

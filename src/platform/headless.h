@@ -20,9 +20,16 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ScriptExhausted : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A scripted close where the program would end at once.
+class WindowClosedEnd : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
@@ -54,6 +61,10 @@ class HeadlessMachine : public Machine {
     HeadlessMachine& MouseRelease(int buttons = MouseLeftButton);
     // Move there, press, release.
     HeadlessMachine& Click(int x, int y, int buttons = MouseLeftButton);
+    // The window's close button, as the SDL machine takes it: the game's Esc
+    // (and a close request) while SetCloseAsEscape holds, else a
+    // WindowClosedEnd thrown from the wait.
+    HeadlessMachine& CloseWindow();
     std::size_t ScriptLeft() const { return script_.size(); }
     // Virtual time the game may spend waiting with an empty script before
     // ScriptExhausted is thrown (default two minutes; 0: never).
@@ -68,6 +79,14 @@ class HeadlessMachine : public Machine {
     // Every note the game showed (ShowNote), in order.
     const std::vector<std::string>& Notes() const { return notes_; }
     void SetProgramResult(int code) { programResult_ = code; }
+    // Every curtain and info box shown (not their taking down), in order,
+    // and the number of times the bell rang.
+    const std::vector<OverlayLines>& Curtains() const { return curtains_; }
+    const std::vector<OverlayLines>& InfoBoxes() const { return infoBoxes_; }
+    int Bells() const { return bells_; }
+    // A speaker that cannot sound, and why (empty: it can).
+    void SetSpeakerProblem(std::string problem) { speakerProblem_ = std::move(problem); }
+    std::string SpeakerProblem() const override { return speakerProblem_; }
     // Pixel index at (x, y) of the screen (0 outside it).
     int Pixel(int x, int y) const;
     bool SaveScreenPng(const std::filesystem::path& file, std::string& error) const;
@@ -85,9 +104,10 @@ class HeadlessMachine : public Machine {
     void Sleep(std::int64_t micros) override;
     bool OpenVideo(VideoMode mode, std::string& error) override;
     void NoteShown(const std::string& text) override { notes_.push_back(text); }
+    void OverlayChanged(OverlayKind kind) override;
 
   private:
-    enum class EventKind { Key, MouseMove, MousePress, MouseRelease };
+    enum class EventKind { Key, MouseMove, MousePress, MouseRelease, Close };
     struct ScriptEvent {
         EventKind Kind;
         int A = 0; // ascii, x or buttons
@@ -108,4 +128,8 @@ class HeadlessMachine : public Machine {
     std::vector<ProgramRunRecord> runs_;
     int programResult_ = 0;
     std::vector<std::string> notes_;
+    std::vector<OverlayLines> curtains_;
+    std::vector<OverlayLines> infoBoxes_;
+    int bells_ = 0;
+    std::string speakerProblem_;
 };

@@ -98,7 +98,7 @@ bool ParseEntry(std::string_view line, JournalPlaceRecord& place, JournalEntryRe
     std::uint32_t& tick = place.Tick;
     const std::vector<std::string_view> w = Words(line);
     std::uint64_t delta = 0;
-    if (w.size() < 3 || !Number(w[0], delta) || w[1].size() != 2) {
+    if (w.size() < 2 || !Number(w[0], delta) || w[1].size() != 2) {
         fault = "not an entry (polls, call and kind, values)";
         return false;
     }
@@ -169,6 +169,9 @@ bool ParseEntry(std::string_view line, JournalPlaceRecord& place, JournalEntryRe
     case 'w':
         entry.Input.Kind = Input::Wheel;
         return count(1) && number(2, entry.Input.A, -10000, 10000);
+    case 'e':
+        entry.Input.Kind = Input::Close;
+        return count(0);
     case 't': {
         entry.Kind = JournalEntryRecord::Type::Clock;
         int step = 0;
@@ -264,6 +267,8 @@ std::string DescribeEntry(const JournalEntryRecord& entry) {
             return "the mouse buttons " + std::to_string(in.A);
         case Input::Wheel:
             return "the wheel turned " + std::to_string(in.A);
+        case Input::Close:
+            return "the window's close button";
         }
         break;
     case JournalEntryRecord::Type::Clock:
@@ -325,6 +330,8 @@ std::string FormatJournalEntry(const JournalEntryRecord& entry, JournalPlaceReco
             return line + "b " + std::to_string(in.A) + "\n";
         case Input::Wheel:
             return line + "w " + std::to_string(in.A) + "\n";
+        case Input::Close:
+            return line + "e\n";
         }
         break;
     case JournalEntryRecord::Type::Clock:
@@ -569,7 +576,8 @@ void JournalRecorder::WriteInput(Machine& machine, const MachineInputRecord& inp
     entry.Poll = machine.PollCount();
     entry.Call = machine.CurrentPollCall();
     entry.Input = input;
-    Write(entry, input.Kind == MachineInputRecord::Type::Key);
+    Write(entry, input.Kind == MachineInputRecord::Type::Key ||
+                     input.Kind == MachineInputRecord::Type::Close);
 }
 
 std::uint32_t JournalRecorder::ClockRead(Machine& machine, std::uint32_t tick) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <utility>
 
 extern char** environ;
 
@@ -450,6 +451,9 @@ void Machine::FeedInput(const MachineInputRecord& input) {
     case MachineInputRecord::Type::Wheel:
         AddWheelSteps(input.A);
         break;
+    case MachineInputRecord::Type::Close:
+        WindowClosed();
+        break;
     }
 }
 
@@ -512,6 +516,59 @@ const std::string& Machine::CurrentNote() {
         noteText_.clear();
     }
     return noteText_;
+}
+
+std::int64_t Machine::NoteEnd() const {
+    const std::int64_t note = noteText_.empty() ? 0 : noteEnd_;
+    if (bellEnd_ == 0) {
+        return note;
+    }
+    return note == 0 ? bellEnd_ : std::min(note, bellEnd_);
+}
+
+bool Machine::WindowClosed() {
+    if (!closeAsEscape_ || mode_ == VideoMode::Text) {
+        return false;
+    }
+    // One input of its own in a journal: the Esc and the request together.
+    Fed({MachineInputRecord::Type::Close, 0, 0});
+    if (keys_.size() < KeyBufferSize) {
+        keys_.push_back(static_cast<std::uint16_t>(1 << 8 | 27));
+    }
+    closeRequested_ = true;
+    inputNews_ = true;
+    return true;
+}
+
+void Machine::ShowCurtain(OverlayLines lines) {
+    curtain_ = std::move(lines);
+    ++overlayGeneration_;
+    OverlayChanged(OverlayKind::Curtain);
+}
+
+void Machine::ShowInfoBox(OverlayLines lines, int left, int bottom) {
+    infoBox_ = std::move(lines);
+    infoBoxLeft_ = left;
+    infoBoxBottom_ = bottom;
+    ++overlayGeneration_;
+    OverlayChanged(OverlayKind::InfoBox);
+}
+
+void Machine::VisualBell() {
+    if (!visualBell_) {
+        return;
+    }
+    bellEnd_ = NowMicros() + BellMicros;
+    ++overlayGeneration_;
+    OverlayChanged(OverlayKind::Bell);
+}
+
+bool Machine::BellLit() {
+    if (bellEnd_ != 0 && NowMicros() >= bellEnd_) {
+        bellEnd_ = 0;
+        ++overlayGeneration_;
+    }
+    return bellEnd_ != 0;
 }
 
 void SetMachine(Machine* machine) {
@@ -596,4 +653,28 @@ void ShowNote(const std::string& text) {
 
 void SetCloseAsEscape(bool on) {
     CurrentMachine().SetCloseAsEscape(on);
+}
+
+bool CloseRequested() {
+    return CurrentMachine().CloseRequested();
+}
+
+void ClearCloseRequest() {
+    CurrentMachine().ClearCloseRequest();
+}
+
+void ShowCurtain(OverlayLines lines) {
+    CurrentMachine().ShowCurtain(std::move(lines));
+}
+
+void ShowInfoBox(OverlayLines lines, int left, int bottom) {
+    CurrentMachine().ShowInfoBox(std::move(lines), left, bottom);
+}
+
+void VisualBell() {
+    CurrentMachine().VisualBell();
+}
+
+std::string SpeakerProblem() {
+    return CurrentMachine().SpeakerProblem();
 }

@@ -53,7 +53,8 @@ enum class PollCall : std::uint8_t {
 
 // One input as the backend fed it to the machine.
 struct MachineInputRecord {
-    enum class Type : std::uint8_t { Key, MouseMove, MouseButtons, Wheel };
+    // Close: the window's close button where it is the game's Esc.
+    enum class Type : std::uint8_t { Key, MouseMove, MouseButtons, Wheel, Close };
     Type Kind = Type::Key;
     int A = 0; // ascii, x, the buttons held, wheel steps
     int B = 0; // scan code, y
@@ -76,6 +77,16 @@ class MachineWatcher {
     virtual void KeyReading(Machine& machine) = 0;
     virtual void ProgramRan(Machine& machine, int code) = 0;
 };
+
+// A line of the port's overlays, in its own colour (0xRRGGBB), in the 8x8
+// font with each pixel Size times as wide and high.
+struct OverlayLineRecord {
+    std::string Text;
+    std::uint32_t Rgb = 0xFFFFFF;
+    int Size = 1;
+    bool operator==(const OverlayLineRecord&) const = default;
+};
+using OverlayLines = std::vector<OverlayLineRecord>;
 
 // The state both backends share: screen memory and palette, the keyboard
 // buffer, the mouse driver. A backend fills the keyboard buffer and the mouse
@@ -171,9 +182,37 @@ class Machine {
     // The note to show now (empty: none).
     const std::string& CurrentNote();
     // While set, closing the window arrives as Esc, so that the game's own
-    // quit question appears; otherwise it ends the program.
+    // quit question appears; otherwise it ends the program. The close is
+    // also kept as a request until the game takes it (ClearCloseRequest), so
+    // a wait that drops Esc or a box that takes it for its own still leads
+    // to the question.
     void SetCloseAsEscape(bool on) { closeAsEscape_ = on; }
     bool CloseAsEscape() const { return closeAsEscape_; }
+    bool CloseRequested() const { return closeRequested_; }
+    void ClearCloseRequest() { closeRequested_ = false; }
+
+    // A curtain over the whole picture until it is taken down: its lines
+    // centred on black (the hand-over between two players). Empty: none.
+    void ShowCurtain(OverlayLines lines);
+    const OverlayLines& Curtain() const { return curtain_; }
+    // A box of lines over the picture, its lower left corner at (left,
+    // bottom) of the screen (a fight's summary). Empty: none.
+    void ShowInfoBox(OverlayLines lines, int left, int bottom);
+    const OverlayLines& InfoBox() const { return infoBox_; }
+    int InfoBoxLeft() const { return infoBoxLeft_; }
+    int InfoBoxBottom() const { return infoBoxBottom_; }
+    // The visual bell: the picture's border flashes for BellMicros, unless
+    // switched off.
+    static constexpr std::int64_t BellMicros = 250'000;
+    void VisualBell();
+    void SetVisualBell(bool on) { visualBell_ = on; }
+    bool BellLit();
+    // Counts every change of the curtain, the box and the bell, so that a
+    // backend sees when to draw them again.
+    std::uint32_t OverlayGeneration() const { return overlayGeneration_; }
+    // Why the speaker stays silent whatever the game plays (no sound device,
+    // or sound switched off for the program); empty when it can sound.
+    virtual std::string SpeakerProblem() const { return {}; }
 
   protected:
     // Microseconds on this machine's clock (real or virtual).
@@ -205,8 +244,15 @@ class Machine {
     virtual bool PollIsSpinning() { return true; }
     // ShowNote was called (the backend shows it, or records it).
     virtual void NoteShown(const std::string&) {}
-    // When the current note ends on this machine's clock (0: none).
-    std::int64_t NoteEnd() const { return noteText_.empty() ? 0 : noteEnd_; }
+    // The curtain or the box was shown or taken down, or the bell rang.
+    enum class OverlayKind { Curtain, InfoBox, Bell };
+    virtual void OverlayChanged(OverlayKind) {}
+    // When the current note or the bell's flash ends on this machine's clock
+    // (0: neither shows).
+    std::int64_t NoteEnd() const;
+    // The window's close button: true when it became the game's Esc (and a
+    // close request), false when the program should end.
+    bool WindowClosed();
 
     // Backends feed input through these.
     void PushKey(std::uint8_t ascii, std::uint8_t scan);
@@ -264,6 +310,14 @@ class Machine {
     std::string noteText_;
     std::int64_t noteEnd_ = 0;
     bool closeAsEscape_ = false;
+    bool closeRequested_ = false;
+    OverlayLines curtain_;
+    OverlayLines infoBox_;
+    int infoBoxLeft_ = 0;
+    int infoBoxBottom_ = 0;
+    bool visualBell_ = true;
+    std::int64_t bellEnd_ = 0;
+    std::uint32_t overlayGeneration_ = 0;
 
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;
@@ -324,6 +378,16 @@ int RunAndWait(const std::filesystem::path& program, const std::string& argument
 void ShowNote(const std::string& text);
 // Closing the window as Esc from now on (see Machine::SetCloseAsEscape).
 void SetCloseAsEscape(bool on);
+// A close of the window not yet taken by the quit question, and taking it.
+bool CloseRequested();
+void ClearCloseRequest();
+// The port's overlays (see Machine::ShowCurtain, ShowInfoBox, VisualBell);
+// empty lines take them down.
+void ShowCurtain(OverlayLines lines);
+void ShowInfoBox(OverlayLines lines, int left, int bottom);
+void VisualBell();
+// Empty when the speaker can sound (see Machine::SpeakerProblem).
+std::string SpeakerProblem();
 
 // The standard 64 EGA colours (bits rgbRGB) as 6-bit DAC values.
 DacColour EgaColour(int ega);

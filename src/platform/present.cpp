@@ -1,6 +1,7 @@
 // What changed since the last present, and its conversion and scaling.
 #include "platform/present.h"
 
+#include "platform/graphics.h" // FontGlyph
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -313,4 +314,127 @@ PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r
         }
     }
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+
+// Painting into the converted picture, clipped to one rectangle.
+class OverlayCanvas {
+  public:
+    OverlayCanvas(std::uint32_t* rgb, int pitch, const PixelRect& clip)
+        : rgb_(rgb), pitch_(pitch), clip_(clip) {}
+
+    void Fill(const PixelRect& area, std::uint32_t colour) {
+        const int x0 = std::max(area.X, clip_.X);
+        const int y0 = std::max(area.Y, clip_.Y);
+        const int x1 = std::min(area.X + area.W, clip_.X + clip_.W);
+        const int y1 = std::min(area.Y + area.H, clip_.Y + clip_.H);
+        for (int y = y0; y < y1; ++y) {
+            std::uint32_t* row = rgb_ + static_cast<std::ptrdiff_t>(y) * pitch_;
+            std::fill(row + x0, row + std::max(x0, x1), colour);
+        }
+    }
+
+    // Only the lit pixels of the 8x8 font, each size x size.
+    void Text(int x, int y, const std::string& text, int size, std::uint32_t colour) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::uint8_t* glyph = FontGlyph(static_cast<unsigned char>(text[i]));
+            const int gx = x + static_cast<int>(i) * 8 * size;
+            if (gx >= clip_.X + clip_.W || gx + 8 * size <= clip_.X) {
+                continue;
+            }
+            for (int row = 0; row < 8; ++row) {
+                for (int col = 0; col < 8; ++col) {
+                    if ((glyph[row] & (0x80 >> col)) != 0) {
+                        Fill(PixelRect{gx + col * size, y + row * size, size, size}, colour);
+                    }
+                }
+            }
+        }
+    }
+
+    bool Meets(const PixelRect& area) const {
+        return area.X < clip_.X + clip_.W && clip_.X < area.X + area.W &&
+               area.Y < clip_.Y + clip_.H && clip_.Y < area.Y + area.H;
+    }
+
+  private:
+    std::uint32_t* rgb_;
+    int pitch_;
+    PixelRect clip_;
+};
+
+int LineHeight(const OverlayLineRecord& line) {
+    return 8 * line.Size + 2 * line.Size + 2;
+}
+
+int LineWidth(const OverlayLineRecord& line) {
+    return 8 * line.Size * static_cast<int>(line.Text.size());
+}
+
+void PaintInfoBox(Machine& machine, OverlayCanvas& canvas,
+                  const std::function<std::uint32_t(std::uint32_t)>& map) {
+    const OverlayLines& lines = machine.InfoBox();
+    if (lines.empty()) {
+        return;
+    }
+    int w = 0;
+    int h = 6;
+    for (const OverlayLineRecord& line : lines) {
+        w = std::max(w, LineWidth(line));
+        h += LineHeight(line);
+    }
+    const PixelRect box{machine.InfoBoxLeft(), std::max(0, machine.InfoBoxBottom() - h), w + 10,
+                        std::min(h, machine.InfoBoxBottom())};
+    if (!canvas.Meets(box)) {
+        return;
+    }
+    canvas.Fill(box, map(0x808080));
+    canvas.Fill(PixelRect{box.X + 1, box.Y + 1, box.W - 2, box.H - 2}, map(0));
+    int y = box.Y + 4;
+    for (const OverlayLineRecord& line : lines) {
+        canvas.Text(box.X + 5, y, line.Text, line.Size, map(line.Rgb));
+        y += LineHeight(line);
+    }
+}
+
+void PaintCurtain(Machine& machine, OverlayCanvas& canvas,
+                  const std::function<std::uint32_t(std::uint32_t)>& map) {
+    const OverlayLines& lines = machine.Curtain();
+    if (lines.empty()) {
+        return;
+    }
+    const int w = machine.FrameWidth();
+    const int h = machine.FrameHeight();
+    canvas.Fill(PixelRect{0, 0, w, h}, map(0));
+    int height = 0;
+    for (const OverlayLineRecord& line : lines) {
+        height += LineHeight(line) + 4;
+    }
+    int y = (h - height) / 2;
+    for (const OverlayLineRecord& line : lines) {
+        canvas.Text((w - LineWidth(line)) / 2, y, line.Text, line.Size, map(line.Rgb));
+        y += LineHeight(line) + 4;
+    }
+}
+
+} // namespace
+
+void PaintOverlays(Machine& machine, const PixelRect& r, std::uint32_t* rgb,
+                   const std::function<std::uint32_t(std::uint32_t)>& map) {
+    const int w = machine.FrameWidth();
+    const int h = machine.FrameHeight();
+    if (w <= 0) {
+        return;
+    }
+    OverlayCanvas canvas(rgb, w, r);
+    PaintInfoBox(machine, canvas, map);
+    PaintCurtain(machine, canvas, map);
+    if (machine.BellLit()) {
+        const std::uint32_t yellow = map(0xFFFF55);
+        canvas.Fill(PixelRect{0, 0, w, BellBorder}, yellow);
+        canvas.Fill(PixelRect{0, h - BellBorder, w, BellBorder}, yellow);
+        canvas.Fill(PixelRect{0, 0, BellBorder, h}, yellow);
+        canvas.Fill(PixelRect{w - BellBorder, 0, BellBorder, h}, yellow);
+    }
 }

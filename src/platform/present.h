@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Machine;
@@ -93,3 +94,12 @@ AxisMap StretchedAxis(int frame, int n);
 // anything of r. Returns the output rectangle written.
 PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r,
                     const AxisMap& columns, const AxisMap& rows, std::uint32_t* out, int pitch);
+
+// The port's overlays over the converted picture rgb (pitch: the screen's
+// width), inside r only: the info box, the curtain over everything, and the
+// bell's border on top. map turns 0xRRGGBB into the output's pixel format.
+// They are drawn here and never into the frame buffer.
+void PaintOverlays(Machine& machine, const PixelRect& r, std::uint32_t* rgb,
+                   const std::function<std::uint32_t(std::uint32_t)>& map);
+// The width of the bell's border, in screen pixels.
+constexpr int BellBorder = 4;

@@ -306,3 +306,37 @@ TEST(JournalTest, ADamagedJournalIsRefusedNamingItsLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The close button, where it is the game's Esc, is one input of the journal:
+// the replay gives the Esc and the close request together, at the same poll.
+TEST(JournalCloseTest, AWindowCloseReplaysAsTheEscAndTheRequestItWas) {
+    auto session = [] {
+        CurrentMachine().SetCloseAsEscape(true);
+        SetGraphMode(VideoMode::Ega640x480);
+        while (!KeyPressed()) {
+        }
+        return std::pair{ReadKey(), CloseRequested()};
+    };
+    HeadlessMachine machine;
+    machine.Wait(200).CloseWindow();
+    JournalRecorder recorder;
+    std::string text;
+    recorder.StartInText(TestHeader(), text);
+    machine.SetWatcher(&recorder);
+    SetMachine(&machine);
+    EXPECT_EQ(session(), std::pair(std::uint8_t{27}, true));
+    recorder.End(&machine, 0, false);
+    SetMachine(nullptr);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(Lines(text).size()));
+    ASSERT_NE(text.find("e\n"), std::string::npos) << text;
+
+    ReplayMachine replay(Parsed(text));
+    SetMachine(&replay);
+    EXPECT_EQ(session(), std::pair(std::uint8_t{27}, true));
+    EXPECT_NO_THROW(replay.Finish(0));
+    SetMachine(nullptr);
+}
+
+} // namespace

@@ -178,4 +178,60 @@ TEST(AxisMapTest, StretchedRowsAreWholeMultiplesSqueezedLinearly) {
     EXPECT_EQ(StretchedAxis(200, 600).Factor, 3);
 }
 
+// The port's overlays are painted over the converted picture only, clipped to
+// the rectangle asked for: nothing shown leaves it as it is; the info box
+// keeps its corner, the curtain covers everything, the bell's border is on top.
+TEST_F(PresentTest, OverlaysArePaintedOverThePictureOnlyWhereAsked) {
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            FrameBuffer()[y * 640 + x] = static_cast<std::uint8_t>((x / 7 + y / 5) % 16);
+        }
+    }
+    const std::vector<std::uint8_t> frame(FrameBuffer(), FrameBuffer() + 640 * 480);
+    const std::vector<std::uint32_t> plain = machine.RenderRgb();
+    const auto same = [](std::uint32_t c) { return c; };
+    const auto paint = [&](const PixelRect& r) {
+        std::vector<std::uint32_t> rgb = plain;
+        PaintOverlays(machine, r, rgb.data(), same);
+        return rgb;
+    };
+    const PixelRect all{0, 0, 640, 480};
+    EXPECT_EQ(paint(all), plain);
+
+    machine.ShowInfoBox({{"Destroyed:", 0xFFFFFF, 1}, {"Player #2: X", 0x55FF55, 1}}, 2, 343);
+    std::vector<std::uint32_t> rgb = paint(all);
+    EXPECT_EQ(rgb[343 * 640 + 1], plain[343 * 640 + 1]) << "left of the box";
+    EXPECT_EQ(rgb[342 * 640 + 2], 0x808080u) << "the frame's lower left corner";
+    EXPECT_EQ(rgb[344 * 640 + 10], plain[344 * 640 + 10]) << "below the box";
+    const auto count = [&](int x1, int y1, int x2, int y2, std::uint32_t c) {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y) {
+            for (int x = x1; x <= x2; ++x) {
+                n += rgb[static_cast<std::size_t>(y) * 640 + x] == c ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(count(2, 300, 120, 342, 0x55FF55u), 20) << "the player's line in its colour";
+    EXPECT_EQ(paint(PixelRect{300, 0, 340, 480}), plain) << "clipped away";
+
+    machine.ShowInfoBox({}, 0, 0);
+    machine.ShowCurtain({{"Player #2", 0x55FF55, 3}});
+    rgb = paint(all);
+    EXPECT_EQ(count(0, 0, 639, 479, 0) + count(0, 0, 639, 479, 0x55FF55u), 640 * 480);
+    EXPECT_GT(count(200, 200, 440, 280, 0x55FF55u), 300);
+
+    machine.VisualBell();
+    rgb = paint(all);
+    EXPECT_EQ(count(0, 0, 639, BellBorder - 1, 0xFFFF55u), 640 * BellBorder);
+    EXPECT_EQ(count(0, 0, BellBorder - 1, 479, 0xFFFF55u), 480 * BellBorder);
+    EXPECT_EQ(rgb[240 * 640 + BellBorder], 0u);
+    machine.Wait(Machine::BellMicros / 1000 + 1).Key('x');
+    ReadKey();
+    EXPECT_FALSE(machine.BellLit()) << "a short flash";
+    machine.ShowCurtain({});
+    EXPECT_EQ(paint(all), plain);
+    EXPECT_EQ(std::vector<std::uint8_t>(FrameBuffer(), FrameBuffer() + 640 * 480), frame);
+}
+
 } // namespace

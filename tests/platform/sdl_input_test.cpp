@@ -1,7 +1,9 @@
 // What the window's keys and mouse mean to the game: BIOS codes, the port's
-// own keys, the text typed, the buttons and the wheel. No display needed.
+// own keys, the text typed, the buttons and the wheel; the window's scale
+// when none is asked for. No display needed.
 #include "platform/machine.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_options.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,21 @@ TEST(SdlInput, ButtonsAndWheel) {
     EXPECT_EQ(WheelSteps(wheel), 2);
     wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
     EXPECT_EQ(WheelSteps(wheel), -2);
+}
+
+// The largest whole multiple that fits the desktop's usable area with room
+// for a title bar: a 1280x1024 screen takes 2x even under a 32-pixel panel.
+TEST(SdlWindowScale, TheDefaultIsTheLargestThatFitsWithItsTitleBar) {
+    struct Case {
+        int W, H, Scale;
+    };
+    const Case cases[] = {
+        {1280, 1024, 2}, {1280, 992, 2},  {1280, 991, 1},  {1280, 960, 1},  {1024, 768, 1},
+        {1920, 1080, 2}, {1920, 1200, 2}, {2560, 1600, 3}, {3840, 2160, 4}, {600, 400, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultScale(c.W, c.H), c.Scale) << c.W << "x" << c.H;
+    }
 }
 
 } // namespace

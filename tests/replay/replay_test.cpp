@@ -66,9 +66,11 @@ TEST(GoldenJournalTest, AChangedJournalStopsWhereItPartsOrIsRefused) {
     ScratchDir dir;
 
     // A click moved: the game takes the place where the button is let go,
-    // the last mouse move before the first release.
+    // the last mouse move before the release. The click is the first order
+    // on the map, after the first DnShip ('['); the clicks before it lift
+    // the hand-over curtain, which the game never sees.
     std::string moved = text;
-    const std::size_t release = moved.find("b 0\n", moved.find("b 1\n"));
+    const std::size_t release = moved.find("b 0\n", moved.find("b 1\n", moved.find("k 91 ")));
     ASSERT_NE(release, std::string::npos);
     const std::size_t move = moved.rfind("m ", release);
     ASSERT_NE(move, std::string::npos);

@@ -29,6 +29,7 @@ class SdlSpeaker {
 
     bool Open(std::string& error);
     void Close();
+    bool IsOpen() const { return device_ != 0; }
     // The tone from the given clock time on (0: silence).
     void Set(std::int64_t micros, int hz);
 

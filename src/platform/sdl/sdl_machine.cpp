@@ -254,6 +254,13 @@ class SdlMachine : public Machine {
 
     void NoteShown(const std::string&) override { presenter_.NoteCame(); }
 
+    std::string SpeakerProblem() const override {
+        if (options_.NoSound) {
+            return "--nosound";
+        }
+        return speaker_.IsOpen() ? std::string() : std::string("no sound device");
+    }
+
   private:
     // When the display takes the next frame.
     std::int64_t NextPresentMicros() const { return lastPresent_ + window_.RefreshMicros(); }
@@ -409,11 +416,9 @@ class SdlMachine : public Machine {
     // Closing the window: during play it is the game's Esc, so its own quit
     // question comes; elsewhere the program ends through its exit path.
     void CloseRequested() {
-        if (CloseAsEscape() && CurrentVideoMode() != VideoMode::Text) {
-            PushKey(27, 1);
-            return;
+        if (!WindowClosed()) {
+            Terminate();
         }
-        Terminate();
     }
 
     // The end without the program's own exit path: saved games are written

@@ -1,13 +1,18 @@
 // The backend's rows of a program's option table.
 #include "platform/sdl/sdl_options.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+int DefaultScale(int usableWidth, int usableHeight) {
+    return std::max(1, std::min(usableWidth / 640, (usableHeight - TitleBarAllowance) / 480));
+}
+
 void AddSdlWindowOptions(OptionTable& table, SdlOptions& options) {
     table.Number("--scale", "N",
-                 "window size as a multiple of 640x480\n"
-                 "(default: the largest that fits the screen)",
+                 "window size as a multiple of 640x480 (default: the largest that\n"
+                 "fits the desktop less its panels, with 32 pixels for the title bar)",
                  1, 16, options.Scale);
     table.Switch("--fullscreen", "start in desktop fullscreen (Alt+Enter or F11 switch it)",
                  options.Fullscreen);

@@ -28,6 +28,12 @@ struct SdlOptions {
     std::function<void()> OnTerminate;
 };
 
+// The window's scale when none is asked for: the largest whole multiple of
+// 640x480 that fits the desktop's usable area (the screen less the panels
+// the desktop reports), with room above for the window's title bar.
+constexpr int TitleBarAllowance = 32;
+int DefaultScale(int usableWidth, int usableHeight);
+
 // The backend's options, as rows of a program's option table that fill
 // options: the window's (--scale N, --fullscreen) and the sound's (--nosound).
 void AddSdlWindowOptions(OptionTable& table, SdlOptions& options);

@@ -179,6 +179,13 @@ void SdlPresenter::Present(Machine& machine, bool frameNews) {
         noteShown_ = note;
         noteNews_ = false;
     }
+    // The overlays change seldom: the whole picture is sent again then.
+    const bool bell = machine.BellLit();
+    if (machine.OverlayGeneration() != overlaysShown_ || bell != bellShown_) {
+        rects_.push_back(PixelRect{0, 0, w, h});
+        overlaysShown_ = machine.OverlayGeneration();
+        bellShown_ = bell;
+    }
     const PixelRect cursor = CursorRect(machine);
     if (cursor != cursorShown_) {
         for (const PixelRect& r : {cursorShown_, cursor}) {
@@ -208,8 +215,17 @@ void SdlPresenter::Present(Machine& machine, bool frameNews) {
         white = SDL_MapRGB(surface->format, 255, 255, 255);
         black = SDL_MapRGB(surface->format, 0, 0, 0);
     }
+    const auto map = [surface](std::uint32_t c) {
+        if (surface == nullptr || surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+            surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            return c;
+        }
+        return SDL_MapRGB(surface->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                          static_cast<Uint8>(c));
+    };
     for (const PixelRect& r : rects_) {
         ConvertRect(machine.FrameBuffer(), w, colours, r, rgb_.data());
+        PaintOverlays(machine, r, rgb_.data(), map);
         DrawNoteIn(machine, r, white, black);
         DrawCursorIn(machine, r, white, black);
     }

@@ -34,9 +34,11 @@ class SdlPresenter {
     void Relayout();
     // A note came (Machine::ShowNote).
     void NoteCame() { noteNews_ = true; }
-    // A note came, or the one shown has run out.
+    // A note came, or the one shown has run out; or an overlay changed
+    // (the curtain, the info box, the bell lit or gone out).
     bool NoteNews(Machine& machine) const {
-        return noteNews_ || (noteShown_.W > 0 && machine.CurrentNote().empty());
+        return noteNews_ || (noteShown_.W > 0 && machine.CurrentNote().empty()) ||
+               machine.OverlayGeneration() != overlaysShown_ || (bellShown_ && !machine.BellLit());
     }
 
     // Shows what changed since the last present: with frameNews the
@@ -68,6 +70,8 @@ class SdlPresenter {
     PixelRect cursorShown_;
     PixelRect noteShown_;
     bool noteNews_ = false;
+    std::uint32_t overlaysShown_ = 0;
+    bool bellShown_ = false;
     bool relayout_ = true;
     // The window surface path: the surface, where the picture goes in it and
     // how screen pixels map to its pixels.

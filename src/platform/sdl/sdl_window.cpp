@@ -64,8 +64,7 @@ bool SdlWindow::Create(const SdlOptions& options, std::string& error) {
         scale = fits;
     }
     if (scale <= 0) {
-        // The largest whole multiple that fits the desktop with room to spare.
-        scale = std::max(1, std::min((usable.w * 9 / 10) / 640, (usable.h * 9 / 10) / 480));
+        scale = DefaultScale(usable.w, usable.h);
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow("Vargolex III", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -35,10 +35,15 @@ void PanelText(int x, int y, int colour, std::string_view text) {
     OutTextXY(x, y, text);
 }
 
-// Reads keys until one of `wanted` comes (letters upper-cased).
-std::uint8_t ReadOneOf(std::string_view wanted) {
+// Reads keys until one of `wanted` comes (letters upper-cased). A close of
+// the window gives onClose, the key that leaves this panel as Esc would
+// (0: the panel has none, and the close waits for the game's next input wait).
+std::uint8_t ReadOneOf(std::string_view wanted, std::uint8_t onClose) {
     for (;;) {
         const std::uint8_t c = ReadMenuKey();
+        if (c == KeyEscape && onClose != 0 && CloseRequested()) {
+            return onClose;
+        }
         if (c != 0 && wanted.find(static_cast<char>(c)) != std::string_view::npos) {
             return c;
         }
@@ -55,9 +60,11 @@ void ShowFailure(std::string_view title, std::string_view line1, std::string_vie
 }
 
 void QuitQuestion() {
+    // This is where a close of the window leads.
+    ClearCloseRequest();
     PanelText(5, 10, 14, "Quit to Dos?");
     PanelText(5, 20, 11, "Y or N:");
-    if (ReadOneOf("YN") == 'Y') {
+    if (ReadOneOf("YN", 0) == 'Y') {
         CurrentTurnCycleScreen().QuitProgram();
     }
 }
@@ -74,7 +81,7 @@ void PlayersMenu() {
                           (Game.Players[n].IsComputer ? "Comp" : "Human"));
         }
         OutTextXY(5, 45, "S-See all:  " + YesNo(Game.Settings.SeeAll));
-        const std::uint8_t c = ReadOneOf("01234S");
+        const std::uint8_t c = ReadOneOf("01234S", '0');
         if (c == '0') {
             return;
         }
@@ -94,7 +101,8 @@ std::uint8_t AskSlot(std::string_view action, bool autosave = false) {
     PanelText(5, 5, 14, "Press 1-9 for " + std::string(action));
     PanelText(5, 15, 14, "slot, or 0 to");
     PanelText(5, 25, 14, "abort.");
-    return ReadOneOf(autosave ? std::string_view("0123456789A") : std::string_view("0123456789"));
+    return ReadOneOf(autosave ? std::string_view("0123456789A") : std::string_view("0123456789"),
+                     '0');
 }
 
 void LoadCommand() {
@@ -136,7 +144,7 @@ void OptionsMenu() {
     OutTextXY(5, 28, "R-Resume");
     OutTextXY(5, 36, "P-Players");
     OutTextXY(5, 44, "Q-Quit");
-    switch (ReadOneOf("\x1bLPQRS")) {
+    switch (ReadOneOf("\x1bLPQRS", KeyEscape)) {
     case 'Q':
         CurrentTurnCycleScreen().QuitProgram();
         break;
@@ -174,7 +182,14 @@ void GameKey(std::uint8_t code) {
     case GameKeySound:
         Game.SoundOff = !Game.SoundOff;
         // The original changed it without a sign; the port says so beside the picture.
-        ShowNote(Game.SoundOff ? "Sound off" : "Sound on");
+        if (Game.SoundOff) {
+            ShowNote("Sound off");
+        } else if (const std::string problem = SpeakerProblem(); !problem.empty()) {
+            // The game's sound is on, but nothing here can play it.
+            ShowNote("Sound on, but silent (" + problem + ")");
+        } else {
+            ShowNote("Sound on");
+        }
         break;
     case GameKeyFast:
         Game.FastMode = !Game.FastMode;

@@ -207,7 +207,9 @@ void DrawDecoration() {
     PutImage(554, 430, GameImage(BaseSceneImage), PutMode::Copy);
 }
 
-void LoadDialog() {
+// False when the window was closed in it: nothing is loaded, and the page
+// takes the close as its Esc.
+bool LoadDialog() {
     OpenDialog(60, 110, 80);
     DialogText("Load-Game:", "Enter a number from 1 to 9,", "to select game, or 0 to abort.", 15,
                180);
@@ -217,6 +219,10 @@ void LoadDialog() {
     std::uint8_t c = 0;
     do {
         c = ReadMenuKey();
+        if (c == KeyEscape && TakeCloseRequest()) {
+            CloseDialog(60, 110);
+            return false;
+        }
     } while ((c < '0' || c > '9') && !(autosave && c == AutosaveKey));
     if (c != '0') {
         DialogText("", "Loading..", "", 11, 180);
@@ -233,6 +239,7 @@ void LoadDialog() {
         }
     }
     CloseDialog(60, 110);
+    return true;
 }
 
 // Acts on one key of the page; true when the key ends the page's loop.
@@ -251,15 +258,14 @@ bool ActOnKey(std::uint8_t& key) {
         if (s.BaseDistribution != 0 && (s.NumPlayers != 2 || s.BasesPerPlayer > 4)) {
             Beep();
             // With the sound off the beep is silent: say why instead.
-            if (Game.SoundOff) {
+            if (Game.SoundOff || !SpeakerProblem().empty()) {
                 ShowNote("Random and Clustered need 2 players, at most 4 bases each");
             }
             return false;
         }
         return true;
     case 'L':
-        LoadDialog();
-        key = KeyLoaded;
+        key = LoadDialog() ? KeyLoaded : KeyEscape;
         return true;
     case 'I':
     case 'Q':

@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/mouse.h"
 #include "rules/core/state.h"
 #include "screens/toolkit/buttons.h"
@@ -118,6 +119,10 @@ void InputText(std::string& text, int x, int y, int maxLength, int colour, bool 
             while (!typed.empty()) {
                 eraseLast();
             }
+        } else if (c == KeyEscape && CloseRequested()) {
+            // Closing the window ends the field as Enter does; the wait after
+            // it asks the quit question.
+            break;
         }
     } while (c != KeyEnter && c != KeyCtrlN);
     text = typed;

@@ -68,11 +68,10 @@ class WaitLoop {
     std::uint32_t tick_;
 };
 
-} // namespace
-
-void WaitInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& key, bool animate,
-               int streakSpeed, bool gameKeys) {
-    WaitLoop loop(animate, streakSpeed);
+// One pass of the wait; false when it only dropped an extended key (a wait
+// without game keys), which must not count as a click.
+bool WaitInputOnce(WaitLoop& loop, std::int16_t& x, std::int16_t& y, bool& clicked,
+                   std::uint8_t& key, bool gameKeys) {
     FlushKeyboard();
     key = 0;
 
@@ -82,10 +81,11 @@ void WaitInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& ke
         m = loop.Poll();
     } while (m.AnyDown() && !KeyPressed());
 
+    // A close of the window that a box took as its own Esc is the wait's Esc.
     do {
         m = loop.Poll();
         ShowButtonPress(m.X, m.Y, false);
-    } while (!m.AnyDown() && !KeyPressed());
+    } while (!m.AnyDown() && !KeyPressed() && !CloseRequested());
 
     clicked = m.AnyDown();
     if (m.Right) {
@@ -103,13 +103,18 @@ void WaitInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& ke
     if (KeyPressed()) {
         key = static_cast<std::uint8_t>(UpperLetter(static_cast<char>(ReadKey())));
         if (key == 0) {
-            if (gameKeys) {
-                HandleGameKey(ReadKey());
-                key = KeyGameKey;
-            } else {
+            if (!gameKeys) {
                 FlushKeyboard();
+                return false;
             }
+            HandleGameKey(ReadKey());
+            key = KeyGameKey;
+        } else if (key == KeyEscape) {
+            TakeCloseRequest(); // the close's own Esc, or a key that stands for it
         }
+    } else if (TakeCloseRequest()) {
+        key = KeyEscape;
+        clicked = false;
     } else if (key != KeyRightClick) {
         key = 0;
     }
@@ -125,6 +130,26 @@ void WaitInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& ke
                 key = b.Hotkey;
             }
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TakeCloseRequest() {
+    if (!CloseRequested()) {
+        return false;
+    }
+    ClearCloseRequest();
+    return true;
+}
+
+void WaitInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& key, bool animate,
+               int streakSpeed, bool gameKeys) {
+    WaitLoop loop(animate, streakSpeed);
+    // The original took a dropped extended key for a click on the button
+    // under the mouse; here the wait starts over instead.
+    while (!WaitInputOnce(loop, x, y, clicked, key, gameKeys)) {
     }
 }
 
@@ -151,6 +176,10 @@ void WaitKeyOrClick() {
 }
 
 void Beep() {
+    // With the speaker silent the port flashes the window's border instead.
+    if (Game.SoundOff || !SpeakerProblem().empty()) {
+        VisualBell();
+    }
     if (Game.SoundOff) {
         return;
     }

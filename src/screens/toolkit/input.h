@@ -33,8 +33,9 @@ void HandleGameKey(std::uint8_t code);
 // upper-cased key typed; for a click the command key of the last active
 // button under the release point, else 0 (left) or 255 (right). With gameKeys,
 // F1, F2, F3 go to HandleGameKey and give 254, and Esc asks the quit question first;
-// without, an extended key is dropped. With animate the star streaks move
-// at every clock tick.
+// without, an extended key is dropped and the wait goes on. A close of the
+// window still waiting (CloseRequested) comes as Esc. With animate the star
+// streaks move at every clock tick.
 void WaitInput(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t& key, bool animate,
                int streakSpeed, bool gameKeys);
 // The standard wait: game keys, no animation.
@@ -49,8 +50,13 @@ void GetInputPlain(std::int16_t& x, std::int16_t& y, bool& clicked, std::uint8_t
 // and the button's release is not awaited.
 void WaitKeyOrClick();
 
-// The error beep; nothing at all when the sound is off.
+// The error beep; with the sound off or no speaker to sound it, the visual
+// bell (the port's flash of the window's border).
 void Beep();
+
+// True once for a close of the window that no wait has taken yet: a box
+// ends as its own Esc would, and the wait around it then asks the quit question.
+bool TakeCloseRequest();
 
 // Scatters the 50 streak dots over the ship view box; faster ships get
 // faster streaks.

@@ -1,19 +1,26 @@
 #include "screens/turnscreen/battleview_screen.h"
 
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
+#include "rules/ships/classes.h"
 #include "screens/assets/assets.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/input.h"
 #include "screens/turnscreen/starmap.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace {
+
+// The characters of a summary line that stay within the screen beside its box.
+constexpr std::size_t SummaryWidth = 60;
 
 // The zoomed map's cell, in pixels.
 constexpr int ZoomCell = 14;
@@ -205,7 +212,77 @@ void ScreenBattleView::HitOver() {
     TakeBackTo(Shown::Kind::Hit);
 }
 
-void ScreenBattleView::Destroyed(ShipSlot ship, const ShipRecord&) {
+FightLogRecord& ScreenBattleView::Log() {
+    if (log_.Player != Game.CurrentPlayer || log_.Turn != Game.TurnNumber) {
+        log_ = FightLogRecord{};
+        log_.Player = Game.CurrentPlayer;
+        log_.Turn = Game.TurnNumber;
+    }
+    return log_;
+}
+
+FightLogRecord ScreenBattleView::ResolutionLog() const {
+    if (log_.Player != Game.CurrentPlayer || log_.Turn != Game.TurnNumber) {
+        FightLogRecord none;
+        none.Player = Game.CurrentPlayer;
+        none.Turn = Game.TurnNumber;
+        return none;
+    }
+    return log_;
+}
+
+std::vector<std::string> FightSummaryLines(const FightLogRecord& log, int maxLines) {
+    std::vector<std::string> lines;
+    std::vector<std::string> losses;
+    for (int p = 1; p <= MaxPlayers; ++p) {
+        for (const FightLogRecord::LossRecord& loss : log.Losses) {
+            if (loss.Player == p) {
+                losses.push_back("Player #" + IntToText(p) + ": " + loss.Name + " (" + loss.Class +
+                                 ")");
+            }
+        }
+    }
+    lines.push_back(losses.empty() ? "Nothing destroyed." : "Destroyed:");
+    std::vector<std::string> met;
+    auto count = [&met](int n, std::string_view one, std::string_view many) {
+        if (n > 0) {
+            met.push_back(IntToText(n) + " " + std::string(n == 1 ? one : many));
+        }
+    };
+    count(log.Mines, "mine", "mines");
+    count(log.Torpedoes, "torpedo hit", "torpedo hits");
+    count(log.TorpedoesShotDown, "torpedo shot down", "torpedoes shot down");
+    count(log.BlackHoles, "black hole", "black holes");
+    count(log.WormHoles, "worm hole", "worm holes");
+    // The hazards on as few lines as keep within the screen's width.
+    std::vector<std::string> hazards;
+    for (const std::string& m : met) {
+        if (hazards.empty()) {
+            hazards.push_back("Met: " + m);
+        } else if (hazards.back().size() + 2 + m.size() > SummaryWidth) {
+            hazards.back() += ",";
+            hazards.push_back("     " + m);
+        } else {
+            hazards.back() += ", " + m;
+        }
+    }
+    const int room = std::max(1, maxLines - 1 - static_cast<int>(hazards.size()));
+    const int shown =
+        static_cast<int>(losses.size()) <= room ? static_cast<int>(losses.size()) : room - 1;
+    for (int i = 0; i < shown; ++i) {
+        lines.push_back(losses[static_cast<std::size_t>(i)]);
+    }
+    if (shown < static_cast<int>(losses.size())) {
+        lines.push_back("... and " + IntToText(static_cast<int>(losses.size()) - shown) + " more");
+    }
+    lines.insert(lines.end(), hazards.begin(), hazards.end());
+    return lines;
+}
+
+void ScreenBattleView::Destroyed(ShipSlot ship, const ShipRecord& record) {
+    Log().Losses.push_back(
+        {ship.Player, Trim(record.Name.Str()),
+         record.IsStarBase ? std::string("Starbase") : std::string(ShipClassName(record))});
     for (Shown& shown : shown_) {
         if (shown.What == Shown::Kind::Hit && shown.Ship.Player == ship.Player &&
             shown.Ship.Slot == ship.Slot) {
@@ -214,7 +291,20 @@ void ScreenBattleView::Destroyed(ShipSlot ship, const ShipRecord&) {
     }
 }
 
-void ScreenBattleView::Blast(Explosion, ShipSlot, MapPoint at) {
+void ScreenBattleView::Blast(Explosion what, ShipSlot, MapPoint at) {
+    switch (what) {
+    case Explosion::Mine:
+        ++Log().Mines;
+        break;
+    case Explosion::Torpedo:
+        ++Log().Torpedoes;
+        break;
+    case Explosion::TorpedoShotDown:
+        ++Log().TorpedoesShotDown;
+        break;
+    case Explosion::Bombs:
+        break;
+    }
     Show({.What = Shown::Kind::Blast, .X1 = ZoomX(164, at), .Y1 = ZoomY(164, at)});
 }
 
@@ -235,12 +325,20 @@ void ScreenBattleView::Pause() {
     }
 }
 
-void ScreenBattleView::HazardMessage(Hazard, ShipSlot ship, std::string_view text) {
+void ScreenBattleView::HazardMessage(Hazard hazard, ShipSlot ship, std::string_view text) {
+    ++(hazard == Hazard::BlackHole ? Log().BlackHoles : Log().WormHoles);
     ::MessagePopup(text, ship.Player);
 }
 
 void ScreenBattleView::PollGameKeys() {
-    if (!KeyPressed()) {
+    const bool waiting = KeyPressed();
+    // A close of the window, whose Esc this poll would drop: the quit question.
+    if (TakeCloseRequest()) {
+        FlushKeyboard();
+        HandleGameKey(GameKeyEscape);
+        return;
+    }
+    if (!waiting) {
         return;
     }
     if (ReadKey() != 0) {

@@ -12,11 +12,40 @@
 
 #include "rules/resolution/battleview.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+// What one resolution did, as its events told it: the ships and starbases
+// lost, and the hazards met.
+struct FightLogRecord {
+    struct LossRecord {
+        int Player = 0;
+        std::string Name;
+        std::string Class; // "Starbase" for a starbase
+    };
+    // The turn whose resolution it is.
+    int Player = 0;
+    std::int32_t Turn = 0;
+    std::vector<LossRecord> Losses;
+    int Mines = 0;
+    int Torpedoes = 0;
+    int TorpedoesShotDown = 0;
+    int BlackHoles = 0;
+    int WormHoles = 0;
+};
+
+// The summary of a resolution: a heading, a line per loss in its player's
+// order, and the hazards met; at most maxLines (the last says how many more).
+std::vector<std::string> FightSummaryLines(const FightLogRecord& log, int maxLines = 14);
+
 class ScreenBattleView : public BattleView {
   public:
+    // The events of the current turn's resolution so far (a new turn starts
+    // the log afresh at its first event).
+    FightLogRecord ResolutionLog() const;
+
     void HideMouse() override;
     // The zoomed map around the fight (its dust is decorative, so watching
     // never changes the game; only the holes it shows become discovered).
@@ -62,6 +91,10 @@ class ScreenBattleView : public BattleView {
     // Takes the pictures back down to the last one of the kind, that one included.
     void TakeBackTo(Shown::Kind kind);
 
+    // The log, begun afresh when the events come from another turn.
+    FightLogRecord& Log();
+
     MapPoint centre_;
     std::vector<Shown> shown_;
+    FightLogRecord log_;
 };

@@ -14,12 +14,17 @@
 #include "screens/gameover/gameover.h"
 #include "screens/startup/startup.h"
 #include "screens/toolkit/buttons.h"
+#include "screens/toolkit/curtain.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/input.h"
 #include "screens/turnscreen/battleview_screen.h"
 #include "screens/turnscreen/humanturn.h"
 #include "screens/turnscreen/panel.h"
 #include "screens/turnscreen/shipcommands.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,11 +60,46 @@ void GameScreen::BeginGame(bool noHumanLeft) {
 void GameScreen::ShowTurnStatus() {
     HideMouse();
     DrawTurnStatus();
+    // Computers alone: a close of the window is asked about between turns too.
+    if (TakeCloseRequest()) {
+        HandleGameKey(GameKeyEscape);
+    }
+}
+
+namespace {
+
+bool HoldsAnything(int p) {
+    for (const ShipRecord& ship : Game.Players[p].Ships) {
+        if (ship.InUse) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool HandOverNeeded() {
+    const int current = Game.CurrentPlayer;
+    if (current < 1 || current > PlayersInPlay() || Game.Players[current].IsComputer ||
+        !HoldsAnything(current)) {
+        return false;
+    }
+    int humans = 0;
+    for (int p = 1; p <= PlayersInPlay(); ++p) {
+        if (!Game.Players[p].IsComputer && HoldsAnything(p)) {
+            ++humans;
+        }
+    }
+    return humans >= 2;
 }
 
 void GameScreen::PlayHumanTurn() {
     if (autosave_) {
         Autosave();
+    }
+    if (handOver_ && HandOverNeeded()) {
+        HandOverTo(Game.CurrentPlayer);
     }
     RunHumanTurn();
 }
@@ -83,12 +123,36 @@ void GameScreen::WaitCombatComplete() {
     SetColor(PlayerColour(Game.CurrentPlayer));
     SetTextJustify(HorizJustify::Left, VertJustify::Top);
     OutTextXY(6, 346, "Combat Complete: Click to continue.");
+    if (fightSummary_) {
+        ShowFightSummary();
+    }
     ShowMouse();
     std::int16_t x = 0;
     std::int16_t y = 0;
     bool clicked = false;
     std::uint8_t key = 0;
     GetInput(x, y, clicked, key);
+    if (fightSummary_) {
+        ShowInfoBox({}, 0, 0);
+    }
+}
+
+void GameScreen::ShowFightSummary() {
+    const std::vector<std::string> lines = FightSummaryLines(view_.ResolutionLog());
+    OverlayLines shown;
+    for (const std::string& line : lines) {
+        ConsoleLine(line);
+        // A loss in its player's colour, the rest in white.
+        std::uint32_t rgb = 0xFFFFFF;
+        for (int p = 1; p <= MaxPlayers; ++p) {
+            if (line.starts_with("Player #" + IntToText(p) + ":")) {
+                rgb = PlayerCurtain(p).Rgb;
+            }
+        }
+        shown.push_back({line, rgb, 1});
+    }
+    // Just above the game's own line, over the zoomed map.
+    ShowInfoBox(std::move(shown), 2, 343);
 }
 
 void GameScreen::ShowWinner(const std::string& winText, std::int16_t winColour) {
@@ -102,8 +166,7 @@ void GameScreen::QuitProgram() {
 
 void PlayScreenGame(GameScreen& screen) {
     ScopedTurnCycleScreen installedScreen(&screen);
-    ScreenBattleView view;
-    ScopedBattleView installedView(view);
+    ScopedBattleView installedView(screen.View());
     // A full ship table sounds on the speaker, even with the sound off.
     struct ToneInstalled {
         ToneInstalled() { SetNoRoomNotice(SoundNoRoomNotice); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rules/game/turncycle.h"
+#include "screens/turnscreen/battleview_screen.h"
 
 #include <cstdint>
 #include <string>
@@ -32,10 +33,30 @@ class GameScreen : public TurnCycleScreen {
     // works again. False when the write failed.
     bool Autosave();
 
+    // The port's additions, drawn over the picture and never into the frame
+    // buffer; on unless switched off. The hand-over: with two or more human
+    // players, a curtain naming the player before each human turn
+    // (--no-handover). The fight's summary: beside "Combat Complete", the
+    // losses and hazards of the resolution, also on the console
+    // (--no-fight-summary).
+    void SetHandOver(bool on) { handOver_ = on; }
+    void SetFightSummary(bool on) { fightSummary_ = on; }
+    // The view PlayScreenGame installs, which keeps the resolution's log.
+    ScreenBattleView& View() { return view_; }
+
   private:
+    void ShowFightSummary();
+
     bool autosave_ = true;
     bool autosaveFailing_ = false;
+    bool handOver_ = true;
+    bool fightSummary_ = true;
+    ScreenBattleView view_;
 };
+
+// True when two or more human players still hold a ship or starbase, the
+// current one among them: the turn needs a hand-over.
+bool HandOverNeeded();
 
 // Installs the screen and a ScreenBattleView and runs the game; does not
 // come back unless the screen's ExitProgram does.

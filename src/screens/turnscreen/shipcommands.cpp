@@ -138,6 +138,10 @@ void RunService(Service service, int player, int slot) {
 } // namespace
 
 void SoundNoRoomNotice() {
+    // It sounds even with the sound off; only a silent speaker needs the flash.
+    if (!SpeakerProblem().empty()) {
+        VisualBell();
+    }
     Tone(NoRoomNoticeHz);
     Delay(NoRoomNoticeMs);
     NoTone();

@@ -254,4 +254,86 @@ TEST_F(OptionsTest, MovementPollLoadsAndTheGameResumesTheLoadedPlayer) {
     EXPECT_EQ(turn, 12);
 }
 
+// Under --nosound or without a sound device F2 still switches the game's
+// sound, and its note says that nothing will be heard.
+TEST_F(OptionsTest, SoundNoteSaysWhenTheSpeakerIsSilent) {
+    struct Case {
+        const char* Problem;
+        const char* On;
+    };
+    const Case cases[] = {
+        {"", "Sound on"},
+        {"--nosound", "Sound on, but silent (--nosound)"},
+        {"no sound device", "Sound on, but silent (no sound device)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Problem);
+        machine.SetSpeakerProblem(c.Problem);
+        const std::size_t before = machine.Notes().size();
+        GameKey(GameKeySound);
+        GameKey(GameKeySound);
+        EXPECT_FALSE(Game.SoundOff);
+        const std::vector<std::string> notes(
+            machine.Notes().begin() + static_cast<std::ptrdiff_t>(before), machine.Notes().end());
+        EXPECT_EQ(notes, (std::vector<std::string>{"Sound off", c.On}));
+    }
+}
+
+// Closing the window in one of the menu's panels leaves it as its Esc or
+// "0" would, and the wait after it asks the quit question: the close is
+// never lost, and no file is touched on the way.
+TEST_F(OptionsTest, ClosingTheWindowInAPanelLeavesItThenAsksTheQuitQuestion) {
+    SetCloseAsEscape(true);
+    struct Case {
+        const char* Name;
+        const char* Keys; // after F1
+    };
+    const Case cases[] = {
+        {"the options menu", ""},
+        {"the players menu", "p"},
+        {"the load prompt", "l"},
+        {"the save prompt", "s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const GameState before = Game;
+        machine.ExtendedKey(ScanCode::F1).Keys(c.Keys).CloseWindow();
+        EXPECT_EQ(Wait(), KeyGameKey);
+        EXPECT_EQ(machine.ScriptLeft(), 0u);
+        EXPECT_TRUE(CloseRequested());
+        machine.Key('n');
+        EXPECT_EQ(Wait(), KeyEscape) << "the quit question, answered N";
+        EXPECT_FALSE(CloseRequested());
+        EXPECT_EQ(EncodeGame(Game), EncodeGame(before));
+        EXPECT_TRUE(std::filesystem::is_empty(saves.Path()));
+    }
+    // Y ends the program.
+    machine.ExtendedKey(ScanCode::F1).Key('p').CloseWindow().Key('y');
+    EXPECT_EQ(Wait(), KeyGameKey);
+    EXPECT_THROW(Wait(), ProgramExited);
+}
+
+// While ships move the key poll drops Esc, but a close of the window reaches
+// the quit question at that poll, also when nobody human plays.
+TEST_F(OptionsTest, ClosingTheWindowWhileShipsMoveAsksAtTheNextPoll) {
+    SetCloseAsEscape(true);
+    // The movement step polls once per ship; the script arrives between polls.
+    ScreenBattleView view;
+    const auto pollUntilTaken = [&] {
+        for (int ship = 0; ship < 1000 && machine.ScriptLeft() > 0; ++ship) {
+            view.PollGameKeys();
+        }
+        view.PollGameKeys();
+    };
+    machine.Key(27);
+    pollUntilTaken();
+    EXPECT_FALSE(KeyPressed()) << "Esc itself is dropped, as in the original";
+    machine.CloseWindow().Key('n');
+    pollUntilTaken();
+    EXPECT_EQ(machine.ScriptLeft(), 0u) << "asked, and answered N";
+    EXPECT_FALSE(CloseRequested());
+    machine.CloseWindow().Key('y');
+    EXPECT_THROW(pollUntilTaken(), ProgramExited);
+}
+
 } // namespace

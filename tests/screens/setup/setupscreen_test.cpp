@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -288,6 +290,35 @@ TEST_F(SetupScreenTest, GameKeysAreNotAvailable) {
     machine.ExtendedKey(ScanCode::F2).ExtendedKey(ScanCode::F1);
     EXPECT_EQ(RunThenQuit(), SetupChoice::Quit);
     EXPECT_FALSE(Game.SoundOff);
+}
+
+// The original took a dropped extended key for a click on the button under
+// the mouse: F2 or Up over "Number of Players" stepped it, F2 and F3 over
+// "Base Hit Points" raised them. Now the page does not change.
+TEST_F(SetupScreenTest, ADroppedExtendedKeyClicksNothing) {
+    const std::uint8_t keys[] = {ScanCode::F2,   ScanCode::F3,   ScanCode::Up,
+                                 ScanCode::Down, ScanCode::Left, ScanCode::Right};
+    for (const auto& [x, y] : {std::pair{30, 320}, std::pair{305, 200}, std::pair{305, 120}}) {
+        machine.MouseMove(x, y);
+        for (const std::uint8_t scan : keys) {
+            machine.ExtendedKey(scan);
+        }
+    }
+    const std::vector<std::uint8_t> before = EncodeGame(Game);
+    EXPECT_EQ(RunThenQuit(), SetupChoice::Quit);
+    EXPECT_EQ(EncodeGame(Game), before);
+}
+
+// Closing the window in the Load Game dialog ends it without loading, and
+// the page then takes the close as its Esc: the program ends.
+TEST_F(SetupScreenTest, ClosingTheWindowInTheLoadDialogLeavesThePage) {
+    ASSERT_TRUE(SavedTo(SaveSlotPath(1)));
+    SetCloseAsEscape(true);
+    machine.Key('l').CloseWindow().Key('1');
+    EXPECT_EQ(RunSetupMenu(), SetupChoice::Quit);
+    EXPECT_FALSE(Game.JustLoaded);
+    EXPECT_EQ(machine.ScriptLeft(), 1u) << "the slot's key came too late";
+    EXPECT_FALSE(CloseRequested());
 }
 
 TEST(SetupTexts, KindRatioAndDistribution) {

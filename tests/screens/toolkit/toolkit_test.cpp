@@ -2,11 +2,14 @@
 // results, buttons and their red letters, message boxes that leave the
 // screen and the button table as they found them, the text field, the
 // streaks, the colour cycle and the beep.
+#include "screens/toolkit/curtain.h"
 #include "screens/toolkit/dialogs.h"
+#include "screens/turnscreen/shipcommands.h"
 #include "support/screen_fixture.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,7 @@ TEST_P(WaitInputTest, ReturnsTheKeyOfTheCase) {
     MakeButton(400, 100, 20, 'X', "Under");
     MakeButton(410, 100, 20, 'Y', "Over"); // overlaps "Under", registered later
     machine.MouseMove(600, 300);
+    SetCloseAsEscape(true);
     c.Input(machine);
 
     std::int16_t x = -1, y = -1;
@@ -85,12 +89,22 @@ const WaitCase WaitCases[] = {
     {"TypedKeyUpperCased", [](HeadlessMachine& m) { m.Key('r'); }, false, 'R', false, 600, 300},
     {"F2InGetInput", [](HeadlessMachine& m) { m.ExtendedKey(ScanCode::F2); }, false, 254, false, -1,
      -1},
-    {"F2InGetInputPlainIsDropped", [](HeadlessMachine& m) { m.ExtendedKey(ScanCode::F2); }, true, 0,
+    // A dropped extended key is no input at all: the wait goes on to the next.
+    {"F2InGetInputPlainIsDropped", [](HeadlessMachine& m) { m.ExtendedKey(ScanCode::F2).Key('k'); },
+     true, 'K', false, -1, -1},
+    {"ExtendedKeysInGetInputPlainOverAButtonClickNothing",
+     [](HeadlessMachine& m) {
+         m.MouseMove(100, 100)
+             .ExtendedKey(ScanCode::F2)
+             .ExtendedKey(ScanCode::Up)
+             .ExtendedKey(ScanCode::F3)
+             .Click(200, 100);
+     },
+     true, 'S', true, 200, 100},
+    // The window's close button is Esc: the quit question, then 27.
+    {"CloseInGetInputAnsweredNo", [](HeadlessMachine& m) { m.CloseWindow().Key('n'); }, false, 27,
      false, -1, -1},
-    // The dropped key is taken for a click where the mouse rests.
-    {"F2InGetInputPlainOverAButton",
-     [](HeadlessMachine& m) { m.MouseMove(100, 100).ExtendedKey(ScanCode::F2); }, true, 'R', false,
-     100, 100},
+    {"CloseInGetInputPlain", [](HeadlessMachine& m) { m.CloseWindow(); }, true, 27, false, -1, -1},
     {"EscInGetInputAnsweredNo", [](HeadlessMachine& m) { m.Key(27).Key('n'); }, false, 27, false,
      -1, -1},
     {"EscInGetInputPlain", [](HeadlessMachine& m) { m.Key(27); }, true, 27, false, -1, -1},
@@ -106,7 +120,7 @@ TEST_F(ScreenTest, GameKeysActOnlyInTheWaitsThatHandThemOn) {
     machine.ExtendedKey(ScanCode::F2);
     GetInput(x, y, clicked, key);
     EXPECT_TRUE(Game.SoundOff);
-    machine.ExtendedKey(ScanCode::F2);
+    machine.ExtendedKey(ScanCode::F2).Key('a');
     GetInputPlain(x, y, clicked, key);
     EXPECT_TRUE(Game.SoundOff) << "the setup screen's wait drops F2";
     machine.ExtendedKey(ScanCode::F3);
@@ -366,6 +380,94 @@ TEST_F(ScreenTest, BeepPlaysTwoTonesUnlessTheSoundIsOff) {
     Beep();
     EXPECT_TRUE(machine.ToneLog().empty());
     EXPECT_EQ(machine.VirtualMicros(), start);
+}
+
+// Whenever the speaker is silent, a beep of the game flashes the window's
+// border instead (the machine's bell, never in the frame); the tones and
+// their timing stay as they were. The no-room tone sounds even with the
+// sound off, so only a speaker that cannot sound flashes it.
+TEST_F(ScreenTest, ASilentSpeakerRingsTheVisualBell) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Sound;
+        bool SoundOff;
+        const char* Problem;
+        bool BellOn;
+        int Bells;
+        std::size_t Tones;
+    };
+    const Case cases[] = {
+        {"Beep, sound on", Beep, false, "", true, 0, 3},
+        {"Beep, sound off", Beep, true, "", true, 1, 0},
+        {"Beep, --nosound", Beep, false, "--nosound", true, 1, 3},
+        {"Beep, no device, bell switched off", Beep, false, "no sound device", false, 0, 3},
+        {"no room, sound off", SoundNoRoomNotice, true, "", true, 0, 2},
+        {"no room, no device", SoundNoRoomNotice, false, "no sound device", true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HeadlessMachine fresh;
+        SetMachine(&fresh);
+        ASSERT_TRUE(SetGraphMode(VideoMode::Ega640x480));
+        DrawPattern();
+        const auto frame = Frame();
+        Game.SoundOff = c.SoundOff;
+        fresh.SetSpeakerProblem(c.Problem);
+        fresh.SetVisualBell(c.BellOn);
+        c.Sound();
+        EXPECT_EQ(fresh.Bells(), c.Bells);
+        EXPECT_EQ(fresh.ToneLog().size(), c.Tones);
+        EXPECT_EQ(Frame(), frame);
+        SetMachine(&machine);
+    }
+}
+
+// Closing the window ends a text field as Enter would, and the next wait
+// asks the quit question.
+TEST_F(ScreenTest, ClosingTheWindowEndsATextFieldThenAsks) {
+    SetCloseAsEscape(true);
+    machine.Keys("ab").CloseWindow().Key('c');
+    std::string text;
+    InputText(text, 67, 170, 9, 14, false);
+    EXPECT_EQ(text, "ab");
+    EXPECT_TRUE(CloseRequested());
+    machine.Key('n');
+    std::int16_t x = 0, y = 0;
+    bool clicked = false;
+    std::uint8_t key = 0;
+    GetInput(x, y, clicked, key);
+    EXPECT_EQ(key, KeyEscape) << "the quit question, answered N";
+    EXPECT_EQ(machine.ScriptLeft(), 0u) << "the c was flushed by the wait";
+}
+
+// The hand-over curtain stays until a click or a key, which the game never
+// gets: the keyboard is empty and the button up when it is gone. A close
+// takes it down and asks the quit question.
+TEST_F(ScreenTest, TheHandOverCurtainTakesItsClickOrKeyAndAClose) {
+    SetCloseAsEscape(true);
+    DrawPattern();
+    const auto frame = Frame();
+    Game.Players[3].CorpName = "  Kestrel Lines ";
+    for (const auto& lift : std::vector<std::function<void()>>{
+             [&] { machine.Key('d'); },
+             [&] { machine.MousePress().Wait(300).MouseRelease(); },
+         }) {
+        lift();
+        HandOverTo(3);
+        EXPECT_EQ(machine.ScriptLeft(), 0u);
+        EXPECT_TRUE(machine.Curtain().empty());
+        EXPECT_FALSE(KeyPressed());
+        EXPECT_EQ(machine.MouseButtons(), 0);
+    }
+    ASSERT_EQ(machine.Curtains().size(), 2u);
+    EXPECT_EQ(machine.Curtains()[0][0].Text, "Player #3");
+    EXPECT_EQ(machine.Curtains()[0][1].Text, "Kestrel Lines");
+    EXPECT_EQ(machine.Curtains()[0][0].Rgb, PlayerCurtain(3).Rgb);
+    EXPECT_EQ(Frame(), frame) << "the curtain is the machine's, never in the frame";
+
+    machine.CloseWindow().Wait(500).Key('y');
+    EXPECT_THROW(HandOverTo(3), ProgramExited);
+    EXPECT_TRUE(machine.Curtain().empty()) << "taken down before the question";
 }
 
 TEST_F(ScreenTest, ColourCycleRunsOneToSixtyThree) {

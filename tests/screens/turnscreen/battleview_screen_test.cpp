@@ -10,10 +10,12 @@
 #include "rules/resolution/combat.h"
 #include "rules/resolution/hazards.h"
 #include "rules/resolution/occupancy.h"
+#include "rules/ships/classes.h"
 #include "turnscreen_fixture.h"
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -225,6 +227,72 @@ TEST_F(ScreenFightTest, AHumansShipLostInABlackHoleGetsTheNoticeAComputersDoesNo
     CheckHoles(1, 3);
     EXPECT_EQ(machine.ScriptLeft(), 0u);
     EXPECT_EQ(Frame(), before);
+}
+
+// The resolution's log comes from the fight's events alone: a ship lost in
+// a black hole, a bomber and the ship its bombs finished, by player, with
+// their names and classes as they were lost; the next turn starts afresh.
+TEST_F(ScreenFightTest, TheResolutionsLogIsTheLossesAndHazardsItsEventsTold) {
+    Game.CurrentPlayer = 2;
+    Game.TurnNumber = 5;
+    Game.Holes[8] = HoleRecord{.LocX = 5, .LocY = 5};
+    Game.Players[1].IsComputer = true;
+    Game.Players[2].IsComputer = true;
+    ShipRecord& lost = PutShip(2, 4, "LLC", 5, 5);
+    lost.Name = "ISS Drift";
+    const std::string lostClass(ShipClassName(lost));
+    ShipRecord& bomber = PutShip(2, 1, "B", 0, 0);
+    bomber.Name = "ISS Boom";
+    PutShip(1, 2, "L", 0, 1).Armor = 1;
+    Game.Players[1].Ships[2].Name = "ISS Near";
+    PutStarBase(1, 3, 1, 1).Armor = 1;
+    Game.Players[1].Ships[3].Name = "Home";
+    ScreenBattleView view;
+    ScopedBattleView installed(view);
+    EXPECT_EQ(FightSummaryLines(view.ResolutionLog()),
+              std::vector<std::string>{"Nothing destroyed."});
+    CheckHoles(2, 4);
+    BombBlast(2, 1);
+    ASSERT_FALSE(Game.Players[1].Ships[2].InUse);
+    ASSERT_FALSE(Game.Players[1].Ships[3].InUse);
+    const std::vector<std::string> expected = {
+        "Destroyed:",
+        "Player #1: ISS Near (" + std::string(ShipClassName(PutShip(3, 1, "L"))) + ")",
+        "Player #1: Home (Starbase)",
+        "Player #2: ISS Drift (" + lostClass + ")",
+        "Player #2: ISS Boom (" + std::string(ShipClassName(PutShip(3, 1, "B"))) + ")",
+        "Met: 1 black hole",
+    };
+    const FightLogRecord log = view.ResolutionLog();
+    EXPECT_EQ(FightSummaryLines(log), expected);
+    // A long list is cut, saying how many more; the hazards line stays.
+    EXPECT_EQ(FightSummaryLines(log, 4),
+              (std::vector<std::string>{"Destroyed:",
+                                        "Player #1: ISS Near (" +
+                                            std::string(ShipClassName(PutShip(3, 1, "L"))) + ")",
+                                        "... and 3 more", "Met: 1 black hole"}));
+    Game.TurnNumber = 6;
+    EXPECT_TRUE(view.ResolutionLog().Losses.empty());
+}
+
+// Each hazard and ordnance kind is counted once per event, in the words of
+// the summary's last lines, which keep within the screen's width.
+TEST(FightSummary, HazardsAreCountedInWords) {
+    FightLogRecord log;
+    log.Mines = 2;
+    log.Torpedoes = 1;
+    log.TorpedoesShotDown = 3;
+    log.WormHoles = 1;
+    EXPECT_EQ(FightSummaryLines(log),
+              (std::vector<std::string>{"Nothing destroyed.",
+                                        "Met: 2 mines, 1 torpedo hit, 3 torpedoes shot down,",
+                                        "     1 worm hole"}));
+    log.Mines = 0;
+    log.BlackHoles = 2;
+    EXPECT_EQ(FightSummaryLines(log),
+              (std::vector<std::string>{"Nothing destroyed.",
+                                        "Met: 1 torpedo hit, 3 torpedoes shot down, 2 black holes,",
+                                        "     1 worm hole"}));
 }
 
 TEST_F(ScreenFightTest, TheMovementPollTakesF2AndF3AndPausesFollowThem) {

@@ -8,9 +8,11 @@
 #include "rules/files/savegame.h"
 #include "rules/galaxy/generation.h"
 #include "rules/game/victory.h"
+#include "rules/ships/classes.h"
 #include "rules/ships/fleet.h"
 #include "screens/gameover/gameover.h"
 #include "screens/setup/setupscreen.h"
+#include "screens/toolkit/curtain.h"
 #include "screens/turnscreen/battleview_screen.h"
 #include "screens/turnscreen/gamescreen.h"
 #include "screens/turnscreen/humanturn.h"
@@ -38,23 +40,81 @@ TEST_F(GameScreenTest, WithoutHumansThePanelIsDrawnOnceAtTheStart) {
     EXPECT_GT(CountColour(376, 308, 430, 316, 7), 50);
 }
 
-TEST_F(GameScreenTest, TwoHumansTakeTheirTurnsInTurn) {
+TEST_F(GameScreenTest, TwoHumansTakeTheirTurnsInTurnEachBehindACurtainNamingThem) {
     // Hot seat: player 2 moves first (turn 0), then player 1; each names
-    // the corporation at its first turn and ends it with "EndTurn".
+    // the corporation at its first turn and ends it with "EndTurn". Every
+    // turn begins behind the hand-over curtain, which a key or a click lifts
+    // and the game never sees: a "D" that reached the game would be typed
+    // into the name, or end the turn.
     Game.Players[2].IsComputer = false;
     Game.Players[1].CorpName = "";
     Game.Players[2].CorpName = "";
-    machine.Keys("Second\rD").Keys("First\rD").Key('D').Key('D');
+    machine.Key('D').Keys("Second\rD").Click(300, 200).Keys("First\rD");
+    machine.Key('D').Key('D').Key('D').Key('D');
     GameScreen screen;
     ScopedTurnCycleScreen installed(&screen);
     PlayOptions play;
     play.TurnLimit = 4;
+    const std::vector<std::uint8_t> frameBefore = Frame();
     PlayGame(play);
     EXPECT_EQ(machine.ScriptLeft(), 0u);
     EXPECT_EQ(Game.Players[1].CorpName, "First");
     EXPECT_EQ(Game.Players[2].CorpName, "Second");
     EXPECT_EQ(Game.CurrentPlayer, 1);
     EXPECT_EQ(Game.TurnNumber, 2);
+
+    // The name's prompt came after the curtain; the names show from the
+    // second round on, in the player's colour.
+    const std::uint32_t p1 = PlayerCurtain(1).Rgb;
+    const std::uint32_t p2 = PlayerCurtain(2).Rgb;
+    EXPECT_NE(p1, p2);
+    const std::string lift = "Click or press a key to take your turn.";
+    const std::vector<OverlayLines> expected = {
+        {{"Player #2", p2, 3}, {"", 0, 1}, {lift, 0xAAAAAA, 1}},
+        {{"Player #1", p1, 3}, {"", 0, 1}, {lift, 0xAAAAAA, 1}},
+        {{"Player #2", p2, 3}, {"Second", p2, 2}, {"", 0, 1}, {lift, 0xAAAAAA, 1}},
+        {{"Player #1", p1, 3}, {"First", p1, 2}, {"", 0, 1}, {lift, 0xAAAAAA, 1}},
+    };
+    EXPECT_EQ(machine.Curtains(), expected);
+    EXPECT_TRUE(machine.Curtain().empty()) << "taken down";
+    EXPECT_NE(Frame(), frameBefore) << "the turns drew; the curtain never did";
+}
+
+// No curtain with one human, with the other humans out of the game, or with
+// --no-handover; the same keys then play the same turns.
+TEST_F(GameScreenTest, NoCurtainWhereNobodyIsHandedOver) {
+    struct Case {
+        const char* Name;
+        bool SecondHuman;
+        bool SecondLost;
+        bool HandOver;
+    };
+    const Case cases[] = {
+        {"one human", false, false, true},
+        {"the other human holds nothing", true, true, true},
+        {"switched off", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GenerateUniverse();
+        Game.CurrentPlayer = 2; // player 1's turn comes next
+        Game.Players[2].IsComputer = !c.SecondHuman;
+        if (c.SecondLost) {
+            for (ShipRecord& ship : Game.Players[2].Ships) {
+                ship.InUse = false;
+            }
+        }
+        Game.Players[1].CorpName = "First";
+        machine.Key('D');
+        GameScreen screen;
+        screen.SetHandOver(c.HandOver);
+        ScopedTurnCycleScreen installed(&screen);
+        PlayOptions play;
+        play.TurnLimit = 1;
+        PlayGame(play);
+        EXPECT_EQ(machine.ScriptLeft(), 0u);
+        EXPECT_TRUE(machine.Curtains().empty());
+    }
 }
 
 TEST_F(GameScreenTest, AHumanTurnLeavesNothingOfTheResolutionBehind) {
@@ -100,6 +160,51 @@ TEST_F(GameScreenTest, CombatCompleteWaitsForAClickInThePlayerColour) {
     machine.Click(300, 200);
     screen.WaitCombatComplete();
     EXPECT_EQ(machine.ScriptLeft(), 0u);
+}
+
+// Beside "Combat Complete" the resolution's summary shows over the picture
+// (never in the frame) and goes to the console, and is taken down with the
+// wait; switched off, neither.
+TEST_F(GameScreenTest, CombatCompleteShowsWhatTheFightDid) {
+    Game.CurrentPlayer = 1;
+    Game.TurnNumber = 3;
+    std::vector<std::uint8_t> frameOn;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        HeadlessMachine fresh;
+        SetMachine(&fresh);
+        ASSERT_TRUE(SetGraphMode(VideoMode::Ega640x480));
+        GameScreen screen;
+        screen.SetFightSummary(on);
+        ShipRecord lost = PutShip(2, 5, "LLL");
+        lost.Name = "ISS Far";
+        screen.View().Destroyed({2, 5}, lost);
+        screen.View().Blast(Explosion::Mine, {2, 1}, {0, 0});
+        ConsoleCapture console;
+        fresh.Click(300, 200);
+        screen.WaitCombatComplete();
+        EXPECT_EQ(fresh.ScriptLeft(), 0u);
+        const std::vector<std::string> lines = {
+            "Destroyed:", "Player #2: ISS Far (" + std::string(ShipClassName(lost)) + ")",
+            "Met: 1 mine"};
+        if (on) {
+            ASSERT_EQ(fresh.InfoBoxes().size(), 1u);
+            ASSERT_EQ(fresh.InfoBoxes()[0].size(), 3u);
+            EXPECT_EQ(fresh.InfoBoxes()[0][1].Text, lines[1]);
+            EXPECT_EQ(fresh.InfoBoxes()[0][1].Rgb, PlayerCurtain(2).Rgb);
+            EXPECT_EQ(console.Lines(), lines);
+        } else {
+            EXPECT_TRUE(fresh.InfoBoxes().empty());
+            EXPECT_TRUE(console.Lines().empty());
+        }
+        EXPECT_TRUE(fresh.InfoBox().empty()) << "taken down with the wait";
+        if (on) {
+            frameOn = Frame();
+        } else {
+            EXPECT_EQ(Frame(), frameOn) << "the frame is the same either way";
+        }
+        SetMachine(&machine);
+    }
 }
 
 TEST_F(GameScreenTest, WorkingLabel) {
@@ -183,7 +288,8 @@ class AutosaveTest : public TurnScreenTest {
         Game.Players[2].IsComputer = false;
         Game.Players[1].CorpName = "";
         Game.Players[2].CorpName = "";
-        machine.Keys("Second\rD").Keys("First\rD");
+        // Each turn begins behind the hand-over curtain.
+        machine.Key(' ').Keys("Second\rD").Key(' ').Keys("First\rD");
         ScopedTurnCycleScreen installed(&screen);
         PlayOptions play;
         play.TurnLimit = 2;
@@ -304,7 +410,7 @@ TEST_F(AutosaveTest, AFailedWriteChangesNothingIsSaidOnceAndTheGameGoesOn) {
                   std::vector<std::string>{"Autosave failed: see the console"});
         EXPECT_EQ(Game.Players[1].CorpName, "First") << "both turns were played";
 
-        machine.Key('D');
+        machine.Key(' ').Key('D');
         ScopedTurnCycleScreen installed(&screen);
         PlayOptions play;
         play.TurnLimit = 1;

@@ -113,11 +113,13 @@ class GameWindowTest : public XServerTest {
 
     // The game started in the scratch folder, its window found and focused,
     // and the title sequence keyed away up to the setup page.
-    void StartGameToTheSetupPage(ChildProcess& game) {
+    void StartGameToTheSetupPage(ChildProcess& game, const std::vector<std::string>& more = {}) {
         setenv("XDG_PICTURES_DIR", dir_.Path().c_str(), 1);
+        std::vector<std::string> args = {
+            VARGOLEX_BINARY, "--seed", "5", "--scale", "1", "--savedir", (dir_ / "saves").string()};
+        args.insert(args.end(), more.begin(), more.end());
         ASSERT_TRUE(game.Start(
-            {VARGOLEX_BINARY, "--seed", "5", "--scale", "1", "--savedir",
-             (dir_ / "saves").string()},
+            args,
             {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
         window_ = XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
         ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
@@ -437,6 +439,74 @@ TEST_F(GameWindowTest, ClosingTheWindowDuringPlayAsksTheQuitQuestion) {
     EXPECT_EQ(game.WaitForExit(20s), 0);
     const std::string console = Console();
     EXPECT_NE(console.find("Vargolex Operating System Loaded."), std::string::npos) << console;
+}
+
+// Two humans: player 2's turn opens behind the hand-over curtain, in the
+// window and never in a screenshot, until a key; then the name's prompt.
+// Under --nosound a refused command (a jettison digit on the starbase)
+// flashes the window's border. Closing the window in F1's menu leaves the
+// menu and asks the quit question.
+TEST_F(GameWindowTest, TwoHumansAreHandedOverBehindACurtainTheBellFlashesACloseAsks) {
+    ExpectedSetupPage(); // the palette of the screenshots
+    ChildProcess game;
+    StartGameToTheSetupPage(game, {"--nosound"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Click(30, 160)); // player 2: human
+    ASSERT_TRUE(Xdotool({"key", "g", "sleep", "3"}));
+
+    // Player 2's colour is 12; the curtain is black but for its words.
+    const auto curtainIn = [&](const std::vector<std::uint32_t>& pixels) {
+        int named = 0;
+        int black = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            named += pixels[i] == Rgb(12) ? 1 : 0;
+            black += pixels[i] == 0 ? 1 : 0;
+        }
+        return named > 300 && black > 640 * 480 * 9 / 10;
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> grab;
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    ASSERT_EQ(width * height, 640 * 480);
+    EXPECT_TRUE(curtainIn(grab)) << "Player #2, over the window";
+    PngPicture shot;
+    ASSERT_TRUE(Screenshot(shot)); // F12 is the port's: it lifts nothing
+    EXPECT_EQ(Count(shot, 0, 0, 639, 479, 12), 0) << "the screenshot is the game's picture";
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    EXPECT_TRUE(curtainIn(grab)) << "still there after F12";
+
+    ASSERT_TRUE(Xdotool({"key", "space", "sleep", "0.5"}));
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    EXPECT_FALSE(curtainIn(grab));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Second"}));
+    ASSERT_TRUE(Xdotool({"key", "Return", "sleep", "0.8"}));
+    ASSERT_TRUE(Screenshot(shot));
+    EXPECT_TRUE(IsTurnScreen(shot)) << "the name was asked after the curtain";
+
+    // The bell: the border is yellow for a moment, then the picture again.
+    const auto bellIn = [&](const std::vector<std::uint32_t>& pixels) {
+        return pixels[240 * 640 + 1] == 0xFFFF55u && pixels[1 * 640 + 320] == 0xFFFF55u;
+    };
+    ASSERT_TRUE(Xdotool({"key", "1"}));
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    EXPECT_TRUE(bellIn(grab)) << "the visual bell";
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(GrabWindow(window_, width, height, grab));
+    EXPECT_FALSE(bellIn(grab));
+
+    // F1's menu, then the window closed: the menu goes, the question comes.
+    auto questionShown = [&](const PngPicture& p) {
+        return p.At(0, 0) == Rgb(4) && Count(p, 5, 10, 100, 17, 14) > 20 &&
+               Count(p, 5, 20, 60, 27, 11) > 10;
+    };
+    ASSERT_TRUE(Xdotool({"key", "F1", "sleep", "0.5"}));
+    ASSERT_TRUE(AskWindowToClose(window_));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Screenshot(shot));
+    EXPECT_TRUE(questionShown(shot)) << "Quit to Dos? Y or N:";
+    ASSERT_TRUE(Xdotool({"key", "y"}));
+    EXPECT_EQ(game.WaitForExit(20s), 0);
 }
 
 // Where Esc asks nothing (the title), closing the window ends the program
