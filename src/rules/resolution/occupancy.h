@@ -124,6 +124,9 @@ class Occupancy {
         int Last;
     };
     SlotRange CountedNear(int player, int x, int y, int reach) const;
+    // False when no ship of the player is counted in the blocks a window
+    // inside the table touches; most questions end there.
+    bool MayBeNear(int player, int x, int y, int reach) const;
 
     // Debug builds ask the records as well: the table's answer must be the
     // plain scan's. Release builds only pass the answer on.
@@ -141,17 +144,17 @@ class Occupancy {
     static constexpr int BandShift = 3;
     std::array<std::array<Row, Side>, MaxPlayers> rows_{};
     std::array<std::array<Row, (Side >> BandShift)>, MaxPlayers> bands_{};
+    // Coarser still, for the many windows with nothing in them: a bit for each
+    // block of eight by eight squares, a row of blocks to a word.
+    std::array<std::array<std::uint16_t, (Side >> BandShift)>, MaxPlayers> blocks_{};
     std::array<bool, MaxPlayers> outside_{};
 
-    // Where each slot was last counted and where the stars and holes were; how
-    // many ships were added since the last full count, as stale counts pile up.
-    struct Counted {
-        bool Live = false;
-        std::int16_t X = 0;
-        std::int16_t Y = 0;
-    };
+    // Where each slot was last counted (CountedAt of its square, 0 for none)
+    // and where the stars and holes were; how many ships were added since the
+    // last full count, as stale counts pile up.
+    static std::uint64_t CountedAt(int x, int y);
     static constexpr int StaleLimit = 128;
-    std::array<std::array<Counted, MaxShips + 1>, MaxPlayers> counted_{};
+    std::array<std::array<std::uint64_t, MaxShips + 1>, MaxPlayers> counted_{};
     std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
     int added_ = 0;
     bool built_ = false;
@@ -224,6 +227,24 @@ inline int Occupancy::HoleOn(int x, int y, int from) const {
     return CheckedHoleOn(found, x, y, from);
 }
 
+inline bool Occupancy::MayBeNear(int player, int x, int y, int reach) const {
+    const int col1 = x - reach - Low;
+    const int col2 = x + reach - Low;
+    const int band1 = (y - reach - Low) >> BandShift;
+    const int band2 = (y + reach - Low) >> BandShift;
+    // A window reaching outside the table, or over more than two bands, is
+    // asked in full.
+    if (col1 < 0 || col2 >= Side || band1 < 0 || band2 >= (Side >> BandShift) ||
+        band2 - band1 > 1) {
+        return true;
+    }
+    const unsigned columns =
+        ((2U << (col2 >> BandShift)) - 1U) & ~((1U << (col1 >> BandShift)) - 1U);
+    const auto& blocks = blocks_[static_cast<std::size_t>(player - 1)];
+    return ((blocks[static_cast<std::size_t>(band1)] | blocks[static_cast<std::size_t>(band2)]) &
+            columns) != 0;
+}
+
 inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {
     Slots slots;
     Slots::Scan& scan = slots.scan_;
@@ -231,9 +252,11 @@ inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach
     scan.X = x;
     scan.Y = y;
     scan.Reach = reach > 0 ? reach : 0;
-    const SlotRange counted = CountedNear(player, x, y, scan.Reach);
-    scan.First = counted.First;
-    scan.Last = counted.Last;
+    if (MayBeNear(player, x, y, scan.Reach)) {
+        const SlotRange counted = CountedNear(player, x, y, scan.Reach);
+        scan.First = counted.First;
+        scan.Last = counted.Last;
+    }
     return CheckedSlots(slots);
 }
 
@@ -253,11 +276,16 @@ inline Occupancy::Slots Occupancy::EveryStarBase(int player) {
     return slots;
 }
 
+inline std::uint64_t Occupancy::CountedAt(int x, int y) {
+    return std::uint64_t{1} << 32 | std::uint64_t{static_cast<std::uint16_t>(x)} << 16 |
+           std::uint64_t{static_cast<std::uint16_t>(y)};
+}
+
 inline void Occupancy::ShipMoved(int player, int slot) {
     const ShipRecord& ship = Game.Players[player].Ships[slot];
-    const Counted& c =
-        counted_[static_cast<std::size_t>(player - 1)][static_cast<std::size_t>(slot)];
-    if (ship.InUse && !(c.Live && c.X == ship.LocX && c.Y == ship.LocY)) {
+    if (ship.InUse &&
+        counted_[static_cast<std::size_t>(player - 1)][static_cast<std::size_t>(slot)] !=
+            CountedAt(ship.LocX, ship.LocY)) {
         AddShip(player, slot, ship.LocX, ship.LocY);
     }
 }
