@@ -62,6 +62,12 @@ Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     }
     return slots;
 }
+Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
+    for (int s = 1; s <= MaxStars; ++s) {
+        assert((stars.scan_.Candidates >> s & 1) != 0 || !stars.scan_.Matches(s));
+    }
+    return stars;
+}
 #endif
 
 void Occupancy::Update() {
@@ -89,16 +95,32 @@ void Occupancy::Update() {
         blocks_ = {};
         outside_ = {};
         counted_ = {};
+        starBlocks_ = {};
+        starsOutside_ = 0;
         n = 0;
-        for (const StarRecord& star : Game.Stars) {
-            CountOne(Fresh(IndexOf(star.StarX, star.StarY)).Stars);
+        static_assert(MaxStars < 64, "a bit for every star");
+        for (int s = 1; s <= MaxStars; ++s) {
+            const StarRecord& star = Game.Stars[s];
+            const int index = IndexOf(star.StarX, star.StarY);
+            CountOne(Fresh(index).Stars);
             fixed_[n++] = {star.StarX, star.StarY};
+            const std::uint64_t bit = std::uint64_t{1} << s;
+            if (index == Outside) {
+                starsOutside_ |= bit;
+            } else {
+                starBlocks_[static_cast<std::size_t>((star.StarY - Low) >> BandShift)]
+                           [static_cast<std::size_t>((star.StarX - Low) >> BandShift)] |= bit;
+            }
         }
         for (const HoleRecord& hole : Game.Holes) {
             CountOne(Fresh(IndexOf(hole.LocX, hole.LocY)).Holes);
             fixed_[n++] = {hole.LocX, hole.LocY};
         }
         built_ = true;
+    }
+    supplied_ = 0;
+    for (int s = 1; s <= MaxStars; ++s) {
+        supplied_ |= Game.Stars[s].Supply > 0 ? std::uint64_t{1} << s : 0;
     }
     for (int q = 1; q <= MaxPlayers; ++q) {
         std::array<std::int16_t, 2>& bases = bases_[static_cast<std::size_t>(q - 1)];
@@ -205,4 +227,25 @@ Occupancy::SlotRange Occupancy::CountedNear(int player, int x, int y, int reach)
         }
     }
     return first <= last ? SlotRange{first, last} : SlotRange{1, 0};
+}
+
+std::uint64_t Occupancy::StarsInBlocks(int x, int y, int reach) const {
+    const int col1 = x - reach - Low;
+    const int col2 = x + reach - Low;
+    const int row1 = y - reach - Low;
+    const int row2 = y + reach - Low;
+    std::uint64_t stars = 0;
+    if (col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side) {
+        stars |= starsOutside_;
+    }
+    const int last = (Side >> BandShift) - 1;
+    const int left = std::max(col1, 0) >> BandShift;
+    const int right = std::min(col2 >> BandShift, last);
+    for (int band = std::max(row1, 0) >> BandShift; band <= std::min(row2 >> BandShift, last);
+         ++band) {
+        for (int block = left; block <= right; ++block) {
+            stars |= starBlocks_[static_cast<std::size_t>(band)][static_cast<std::size_t>(block)];
+        }
+    }
+    return stars;
 }

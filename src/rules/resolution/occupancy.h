@@ -17,6 +17,7 @@
 #include "rules/core/state.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 class Occupancy {
@@ -67,6 +68,50 @@ class Occupancy {
         Scan scan_;
     };
 
+    // The stars that a question asks about, in star order:
+    // for (int s : occupancy.StarsNear(...)). The records are read as the loop
+    // reaches each star.
+    class Stars {
+        // The question: the candidates (bit s for star s) that pass the plain
+        // scan's test. Every star that may pass is a candidate.
+        struct Scan {
+            bool WithSupply = false;
+            // Otherwise stars within Reach of (X, Y).
+            int X = 0;
+            int Y = 0;
+            int Reach = 0;
+            std::uint64_t Candidates = 0;
+            bool Matches(int s) const;
+            // The lowest matching candidate, or 0; it and the candidates below
+            // it are no longer candidates.
+            int TakeNext();
+        };
+
+      public:
+        struct End {};
+        class Iterator {
+          public:
+            int operator*() const { return star_; }
+            Iterator& operator++() {
+                star_ = scan_.TakeNext();
+                return *this;
+            }
+            bool operator!=(End) const { return star_ != 0; }
+
+          private:
+            friend class Stars;
+            explicit Iterator(const Scan& scan) : scan_(scan), star_(scan_.TakeNext()) {}
+            Scan scan_;
+            int star_;
+        };
+        Iterator begin() const { return Iterator(scan_); }
+        End end() const { return {}; }
+
+      private:
+        friend class Occupancy;
+        Scan scan_;
+    };
+
     // Brings the table up to the records. Before a run of questions, and
     // again whenever the records may have been replaced (a game loaded from the
     // options menu).
@@ -89,6 +134,11 @@ class Occupancy {
     // The same, asked of the records alone: the plain scan of slots 1..100,
     // for a question asked outside the resolution.
     static Slots EveryStarBase(int player);
+    // The stars within reach of (x, y) on both axes, and the stars with supply
+    // left. Stars stand still between updates, and supply only falls: the
+    // stars that had some at the update hold every star that has some now.
+    Stars StarsNear(int x, int y, int reach) const;
+    Stars StarsWithSupply() const;
 
   private:
     // The galaxy is -60..60 on each axis; the table covers -64..63 and counts
@@ -134,6 +184,7 @@ class Occupancy {
     static int CheckedStarOn(int found, int x, int y, int from);
     static int CheckedHoleOn(int found, int x, int y, int from);
     static Slots CheckedSlots(const Slots& slots);
+    static Stars CheckedStars(const Stars& stars);
 
     std::array<Square, Outside + 1> squares_{};
     std::uint16_t stamp_ = 0;
@@ -160,6 +211,12 @@ class Occupancy {
     bool built_ = false;
     // The lowest and highest slot of each player holding a live starbase.
     std::array<std::array<std::int16_t, 2>, MaxPlayers> bases_{};
+    // The stars with supply at the last update; the stars in each block of
+    // the table, and those outside it.
+    std::uint64_t supplied_ = 0;
+    std::array<std::array<std::uint64_t, (Side >> BandShift)>, (Side >> BandShift)> starBlocks_{};
+    std::uint64_t starsOutside_ = 0;
+    std::uint64_t StarsInBlocks(int x, int y, int reach) const;
 };
 
 // Inline, below: the loops of the rules ask these for every slot and square
@@ -276,6 +333,23 @@ inline Occupancy::Slots Occupancy::EveryStarBase(int player) {
     return slots;
 }
 
+inline Occupancy::Stars Occupancy::StarsNear(int x, int y, int reach) const {
+    Stars stars;
+    Stars::Scan& scan = stars.scan_;
+    scan.X = x;
+    scan.Y = y;
+    scan.Reach = reach > 0 ? reach : 0;
+    scan.Candidates = StarsInBlocks(x, y, scan.Reach);
+    return CheckedStars(stars);
+}
+
+inline Occupancy::Stars Occupancy::StarsWithSupply() const {
+    Stars stars;
+    stars.scan_.WithSupply = true;
+    stars.scan_.Candidates = supplied_;
+    return CheckedStars(stars);
+}
+
 inline std::uint64_t Occupancy::CountedAt(int x, int y) {
     return std::uint64_t{1} << 32 | std::uint64_t{static_cast<std::uint16_t>(x)} << 16 |
            std::uint64_t{static_cast<std::uint16_t>(y)};
@@ -303,6 +377,9 @@ inline int Occupancy::CheckedHoleOn(int found, int, int, int) {
 inline Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     return slots;
 }
+inline Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
+    return stars;
+}
 #endif
 
 inline bool Occupancy::Slots::Scan::Matches(int k) const {
@@ -321,6 +398,22 @@ inline int Occupancy::Slots::Scan::NextFrom(int k) const {
         ++k;
     }
     return k <= Last ? k : Last + 1;
+}
+
+inline bool Occupancy::Stars::Scan::Matches(int s) const {
+    const StarRecord& star = Game.Stars[s];
+    return WithSupply ? star.Supply > 0 : WithinReach(star.StarX, star.StarY, X, Y, Reach);
+}
+
+inline int Occupancy::Stars::Scan::TakeNext() {
+    while (Candidates != 0) {
+        const int s = std::countr_zero(Candidates);
+        Candidates &= Candidates - 1;
+        if (Matches(s)) {
+            return s;
+        }
+    }
+    return 0;
 }
 
 // The table of this thread's resolution (each simulated game has its own).
