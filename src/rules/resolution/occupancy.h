@@ -204,7 +204,7 @@ class Occupancy {
     // and where the stars and holes were; how many ships were added since the
     // last full count, as stale counts pile up.
     static std::uint64_t CountedAt(int x, int y);
-    static constexpr int StaleLimit = 128;
+    static constexpr int StaleLimit = 256;
     std::array<std::array<std::uint64_t, MaxShips + 1>, MaxPlayers> counted_{};
     std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
     int added_ = 0;
