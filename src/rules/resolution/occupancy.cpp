@@ -125,12 +125,16 @@ void Occupancy::Update() {
     for (int q = 1; q <= MaxPlayers; ++q) {
         std::array<std::int16_t, 2>& bases = bases_[static_cast<std::size_t>(q - 1)];
         bases = {1, 0};
+        const auto& ships = Game.Players[q].Ships;
+        const auto& counted = counted_[static_cast<std::size_t>(q - 1)];
         for (int k = 1; k <= MaxShips; ++k) {
-            const ShipRecord& ship = ShipOf(q, k);
+            const ShipRecord& ship = ships[k];
             if (!ship.InUse) {
                 continue;
             }
-            ShipMoved(q, k);
+            if (counted[static_cast<std::size_t>(k)] != CountedAt(ship.LocX, ship.LocY)) {
+                AddShip(q, k, ship.LocX, ship.LocY);
+            }
             if (ship.IsStarBase) {
                 bases[0] = bases[1] < bases[0] ? static_cast<std::int16_t>(k) : bases[0];
                 bases[1] = static_cast<std::int16_t>(k);
