@@ -7,7 +7,10 @@ set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build-pgo}"
 [ $# -gt 0 ] && shift
-profile="$(pwd)/$build/pgo-profile"
+case $build in
+/*) profile="$build/pgo-profile" ;;
+*) profile="$(pwd)/$build/pgo-profile" ;;
+esac
 jobs="${JOBS:-6}"
 rm -rf "$profile"
 cmake -S . -B "$build-generate" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARGOLEX_TESTS=OFF \
