@@ -1,5 +1,6 @@
 // What stands where, for the resolution: the ships, stars and holes on a
-// square, the ships within reach of a point and the starbases of a player.
+// square, the ships within reach of a point, the starbases of a player, the
+// stars within reach of a point and those with supply left.
 // Every answer is the one the plain scan of the records gives, in the scan's
 // order (players, then slots, ascending); the table only lets the scan skip
 // what cannot match. Debug builds make the plain scan too, here and nowhere
