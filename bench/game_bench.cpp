@@ -36,6 +36,9 @@ void BM_WholeGame(benchmark::State& state) {
     }
     state.counters["player turns/game"] =
         benchmark::Counter(static_cast<double>(turns) / static_cast<double>(state.iterations()));
+    // The simulator's figure: whole games a second on one core.
+    state.counters["games/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(turns);
 }
 BENCHMARK(BM_WholeGame)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -7,9 +7,11 @@ bool CheckVictory(std::int16_t& winner, std::string& winText, std::int16_t& winC
     if (Game.Settings.GameType == 1) {
         for (int p = 1; p <= Game.PlayersInGame; ++p) {
             const PlayerRecord& player = Game.Players[p];
+            // Only whether a team has a starbase left matters: the first will do.
             for (const ShipRecord& ship : player.Ships) {
                 if (ship.InUse && ship.IsStarBase) {
                     ++baseCount[player.Team];
+                    break;
                 }
             }
         }

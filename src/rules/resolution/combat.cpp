@@ -36,13 +36,14 @@ const WeaponInfo* Weapon(char pod) {
     }
 }
 
-// The enemies at the smallest distance within reach, in scan order. A long tie
-// (starbases sharing a square) is never cut short, so the choice stays uniform.
-std::vector<ShipSlot> FindTargets(int player, const ShipRecord& shooter,
-                                  const Occupancy& occupancy) {
-    std::vector<ShipSlot> list;
+// The enemies at the smallest distance within reach, in scan order, into
+// list. A long tie (starbases sharing a square) is never cut short, so the
+// choice stays uniform.
+void FindTargets(int player, const ShipRecord& shooter, const Occupancy& occupancy,
+                 std::vector<ShipSlot>& list) {
+    list.clear();
     if (shooter.IsStarBase && !Game.Settings.BasesCanBeShot) {
-        return list;
+        return;
     }
     const int team = Game.Players[player].Team;
     int best = 5000;
@@ -66,8 +67,11 @@ std::vector<ShipSlot> FindTargets(int player, const ShipRecord& shooter,
             list.push_back({q, k});
         }
     }
-    return list;
 }
+
+// The list of targets, kept from shot to shot so that finding none or a few
+// costs no allocation.
+thread_local std::vector<ShipSlot> Targets;
 
 // Where the ship stands.
 MapPoint Where(const ShipRecord& ship) {
@@ -92,12 +96,13 @@ void FireWeapons(int player, int slot, bool& combatHappened, const Occupancy& oc
     if (shooter.Cloaked) {
         return;
     }
-    const std::vector<ShipSlot> list = FindTargets(player, shooter, occupancy);
-    if (list.empty()) {
+    FindTargets(player, shooter, occupancy, Targets);
+    if (Targets.empty()) {
         return;
     }
     // Drawn even for a ship without pods, so the random numbers run the same course.
-    const ShipSlot chosen = list[static_cast<std::size_t>(Random(static_cast<int>(list.size())))];
+    const ShipSlot chosen =
+        Targets[static_cast<std::size_t>(Random(static_cast<int>(Targets.size())))];
     if (shooter.Pods.Empty()) {
         return;
     }

@@ -61,11 +61,8 @@ bool MovesInPass(const ShipRecord& ship, bool leadersPass) {
 int NearestStarWithSupply(int x, int y) {
     int best = 0;
     int bestDistance = std::numeric_limits<std::int16_t>::max();
-    for (int s = 1; s <= MaxStars; ++s) {
+    for (int s : PassOccupancy().StarsWithSupply()) {
         const StarRecord& star = Game.Stars[s];
-        if (star.Supply <= 0) {
-            continue;
-        }
         int d = AxisDistance(x, y, star.StarX, star.StarY);
         if (d < bestDistance) {
             bestDistance = d;
@@ -146,9 +143,9 @@ void MineStars(ShipRecord& ship) {
     if (ship.Cargo >= cap) {
         return;
     }
-    for (StarRecord& star : Game.Stars) {
-        if (!WithinReach(ship.LocX, ship.LocY, star.StarX, star.StarY, MiningReach) ||
-            ship.Cargo >= cap) {
+    for (int s : PassOccupancy().StarsNear(ship.LocX, ship.LocY, MiningReach)) {
+        StarRecord& star = Game.Stars[s];
+        if (ship.Cargo >= cap) {
             continue;
         }
         int room = cap - ship.Cargo;

@@ -62,30 +62,26 @@ Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     }
     return slots;
 }
+Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
+    for (int s = 1; s <= MaxStars; ++s) {
+        assert((stars.scan_.Candidates >> s & 1) != 0 || !stars.scan_.Matches(s));
+    }
+    return stars;
+}
 #endif
 
-namespace {
-
-// Where the stars and then the holes stand.
-std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> FixedPoints() {
-    std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> points{};
+void Occupancy::Update() {
+    // Stars or holes that moved mean another galaxy.
+    bool moved = false;
     std::size_t n = 0;
     for (const StarRecord& star : Game.Stars) {
-        points[n++] = {star.StarX, star.StarY};
+        moved = moved || fixed_[n++] != std::array<std::int16_t, 2>{star.StarX, star.StarY};
     }
     for (const HoleRecord& hole : Game.Holes) {
-        points[n++] = {hole.LocX, hole.LocY};
+        moved = moved || fixed_[n++] != std::array<std::int16_t, 2>{hole.LocX, hole.LocY};
     }
-    return points;
-}
-
-} // namespace
-
-void Occupancy::Update() {
-    const auto fixed = FixedPoints();
-    const bool moved = fixed != fixed_;
-    // Stars or holes that moved mean another galaxy; so many ships added that
-    // stale counts pile up cost more scans than counting afresh.
+    // So many ships added that stale counts pile up cost more scans than
+    // counting afresh.
     const bool afresh = !built_ || moved || added_ > StaleLimit;
     if (afresh) {
         ++stamp_;
@@ -96,24 +92,50 @@ void Occupancy::Update() {
         }
         rows_ = {};
         bands_ = {};
+        blocks_ = {};
         outside_ = {};
         counted_ = {};
-        for (const StarRecord& star : Game.Stars) {
-            CountOne(Fresh(IndexOf(star.StarX, star.StarY)).Stars);
+        starBlocks_ = {};
+        starsOutside_ = 0;
+        n = 0;
+        static_assert(MaxStars < 64, "a bit for every star");
+        for (int s = 1; s <= MaxStars; ++s) {
+            const StarRecord& star = Game.Stars[s];
+            const int index = IndexOf(star.StarX, star.StarY);
+            CountOne(Fresh(index).Stars);
+            fixed_[n++] = {star.StarX, star.StarY};
+            const std::uint64_t bit = std::uint64_t{1} << s;
+            if (index == Outside) {
+                starsOutside_ |= bit;
+            } else {
+                starBlocks_[static_cast<std::size_t>((star.StarY - Low) >> BandShift)]
+                           [static_cast<std::size_t>((star.StarX - Low) >> BandShift)] |= bit;
+            }
         }
         for (const HoleRecord& hole : Game.Holes) {
             CountOne(Fresh(IndexOf(hole.LocX, hole.LocY)).Holes);
+            fixed_[n++] = {hole.LocX, hole.LocY};
         }
-        fixed_ = fixed;
         built_ = true;
+    }
+    supplied_ = 0;
+    for (int s = 1; s <= MaxStars; ++s) {
+        supplied_ |= Game.Stars[s].Supply > 0 ? std::uint64_t{1} << s : 0;
     }
     for (int q = 1; q <= MaxPlayers; ++q) {
         std::array<std::int16_t, 2>& bases = bases_[static_cast<std::size_t>(q - 1)];
         bases = {1, 0};
+        const auto& ships = Game.Players[q].Ships;
+        const auto& counted = counted_[static_cast<std::size_t>(q - 1)];
         for (int k = 1; k <= MaxShips; ++k) {
-            ShipMoved(q, k);
-            const ShipRecord& ship = ShipOf(q, k);
-            if (ship.InUse && ship.IsStarBase) {
+            const ShipRecord& ship = ships[k];
+            if (!ship.InUse) {
+                continue;
+            }
+            if (counted[static_cast<std::size_t>(k)] != CountedAt(ship.LocX, ship.LocY)) {
+                AddShip(q, k, ship.LocX, ship.LocY);
+            }
+            if (ship.IsStarBase) {
                 bases[0] = bases[1] < bases[0] ? static_cast<std::int16_t>(k) : bases[0];
                 bases[1] = static_cast<std::int16_t>(k);
             }
@@ -146,8 +168,7 @@ void Occupancy::AddShip(int player, int slot, int x, int y) {
         square.LastSlot[q] = std::max(square.LastSlot[q], k);
     }
     CountOne(square.Ships[q]);
-    counted_[q][static_cast<std::size_t>(slot)] = {true, static_cast<std::int16_t>(x),
-                                                   static_cast<std::int16_t>(y)};
+    counted_[q][static_cast<std::size_t>(slot)] = CountedAt(x, y);
     ++added_;
     if (index == Outside) {
         outside_[q] = true;
@@ -158,6 +179,8 @@ void Occupancy::AddShip(int player, int slot, int x, int y) {
         const std::uint64_t bit = std::uint64_t{1} << (col % 64);
         rows_[q][static_cast<std::size_t>(row)][word] |= bit;
         bands_[q][static_cast<std::size_t>(row >> BandShift)][word] |= bit;
+        blocks_[q][static_cast<std::size_t>(row >> BandShift)] |=
+            static_cast<std::uint16_t>(1U << (col >> BandShift));
     }
 }
 
@@ -180,6 +203,8 @@ Occupancy::SlotRange Occupancy::CountedNear(int player, int x, int y, int reach)
     if (outside_[q] && (col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side)) {
         take(Outside);
     }
+    const int top = std::max(row1, 0);
+    const int bottom = std::min(row2, Side - 1);
     // The window's columns as bits of a row.
     Row window{};
     for (std::size_t w = 0; w < window.size(); ++w) {
@@ -192,8 +217,6 @@ Occupancy::SlotRange Occupancy::CountedNear(int player, int x, int y, int reach)
     auto inWindow = [&window](const Row& bits) {
         return ((bits[0] & window[0]) | (bits[1] & window[1])) != 0;
     };
-    const int top = std::max(row1, 0);
-    const int bottom = std::min(row2, Side - 1);
     bool inBands = false;
     for (int band = top >> BandShift; band <= bottom >> BandShift; ++band) {
         inBands = inBands || inWindow(bands_[q][static_cast<std::size_t>(band)]);
@@ -208,4 +231,25 @@ Occupancy::SlotRange Occupancy::CountedNear(int player, int x, int y, int reach)
         }
     }
     return first <= last ? SlotRange{first, last} : SlotRange{1, 0};
+}
+
+std::uint64_t Occupancy::StarsInBlocks(int x, int y, int reach) const {
+    const int col1 = x - reach - Low;
+    const int col2 = x + reach - Low;
+    const int row1 = y - reach - Low;
+    const int row2 = y + reach - Low;
+    std::uint64_t stars = 0;
+    if (col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side) {
+        stars |= starsOutside_;
+    }
+    const int last = (Side >> BandShift) - 1;
+    const int left = std::max(col1, 0) >> BandShift;
+    const int right = std::min(col2 >> BandShift, last);
+    for (int band = std::max(row1, 0) >> BandShift; band <= std::min(row2 >> BandShift, last);
+         ++band) {
+        for (int block = left; block <= right; ++block) {
+            stars |= starBlocks_[static_cast<std::size_t>(band)][static_cast<std::size_t>(block)];
+        }
+    }
+    return stars;
 }

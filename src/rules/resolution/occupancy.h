@@ -1,5 +1,6 @@
 // What stands where, for the resolution: the ships, stars and holes on a
-// square, the ships within reach of a point and the starbases of a player.
+// square, the ships within reach of a point, the starbases of a player, the
+// stars within reach of a point and those with supply left.
 // Every answer is the one the plain scan of the records gives, in the scan's
 // order (players, then slots, ascending); the table only lets the scan skip
 // what cannot match. Debug builds make the plain scan too, here and nowhere
@@ -17,6 +18,7 @@
 #include "rules/core/state.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 class Occupancy {
@@ -67,6 +69,50 @@ class Occupancy {
         Scan scan_;
     };
 
+    // The stars that a question asks about, in star order:
+    // for (int s : occupancy.StarsNear(...)). The records are read as the loop
+    // reaches each star.
+    class Stars {
+        // The question: the candidates (bit s for star s) that pass the plain
+        // scan's test. Every star that may pass is a candidate.
+        struct Scan {
+            bool WithSupply = false;
+            // Otherwise stars within Reach of (X, Y).
+            int X = 0;
+            int Y = 0;
+            int Reach = 0;
+            std::uint64_t Candidates = 0;
+            bool Matches(int s) const;
+            // The lowest matching candidate, or 0; it and the candidates below
+            // it are no longer candidates.
+            int TakeNext();
+        };
+
+      public:
+        struct End {};
+        class Iterator {
+          public:
+            int operator*() const { return star_; }
+            Iterator& operator++() {
+                star_ = scan_.TakeNext();
+                return *this;
+            }
+            bool operator!=(End) const { return star_ != 0; }
+
+          private:
+            friend class Stars;
+            explicit Iterator(const Scan& scan) : scan_(scan), star_(scan_.TakeNext()) {}
+            Scan scan_;
+            int star_;
+        };
+        Iterator begin() const { return Iterator(scan_); }
+        End end() const { return {}; }
+
+      private:
+        friend class Occupancy;
+        Scan scan_;
+    };
+
     // Brings the table up to the records. Before a run of questions, and
     // again whenever the records may have been replaced (a game loaded from the
     // options menu).
@@ -89,6 +135,11 @@ class Occupancy {
     // The same, asked of the records alone: the plain scan of slots 1..100,
     // for a question asked outside the resolution.
     static Slots EveryStarBase(int player);
+    // The stars within reach of (x, y) on both axes, and the stars with supply
+    // left. Stars stand still between updates, and supply only falls: the
+    // stars that had some at the update hold every star that has some now.
+    Stars StarsNear(int x, int y, int reach) const;
+    Stars StarsWithSupply() const;
 
   private:
     // The galaxy is -60..60 on each axis; the table covers -64..63 and counts
@@ -124,6 +175,9 @@ class Occupancy {
         int Last;
     };
     SlotRange CountedNear(int player, int x, int y, int reach) const;
+    // False when no ship of the player is counted in the blocks a window
+    // inside the table touches; most questions end there.
+    bool MayBeNear(int player, int x, int y, int reach) const;
 
     // Debug builds ask the records as well: the table's answer must be the
     // plain scan's. Release builds only pass the answer on.
@@ -131,6 +185,7 @@ class Occupancy {
     static int CheckedStarOn(int found, int x, int y, int from);
     static int CheckedHoleOn(int found, int x, int y, int from);
     static Slots CheckedSlots(const Slots& slots);
+    static Stars CheckedStars(const Stars& stars);
 
     std::array<Square, Outside + 1> squares_{};
     std::uint16_t stamp_ = 0;
@@ -141,22 +196,28 @@ class Occupancy {
     static constexpr int BandShift = 3;
     std::array<std::array<Row, Side>, MaxPlayers> rows_{};
     std::array<std::array<Row, (Side >> BandShift)>, MaxPlayers> bands_{};
+    // Coarser still, for the many windows with nothing in them: a bit for each
+    // block of eight by eight squares, a row of blocks to a word.
+    std::array<std::array<std::uint16_t, (Side >> BandShift)>, MaxPlayers> blocks_{};
     std::array<bool, MaxPlayers> outside_{};
 
-    // Where each slot was last counted and where the stars and holes were; how
-    // many ships were added since the last full count, as stale counts pile up.
-    struct Counted {
-        bool Live = false;
-        std::int16_t X = 0;
-        std::int16_t Y = 0;
-    };
-    static constexpr int StaleLimit = 128;
-    std::array<std::array<Counted, MaxShips + 1>, MaxPlayers> counted_{};
+    // Where each slot was last counted (CountedAt of its square, 0 for none)
+    // and where the stars and holes were; how many ships were added since the
+    // last full count, as stale counts pile up.
+    static std::uint64_t CountedAt(int x, int y);
+    static constexpr int StaleLimit = 256;
+    std::array<std::array<std::uint64_t, MaxShips + 1>, MaxPlayers> counted_{};
     std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
     int added_ = 0;
     bool built_ = false;
     // The lowest and highest slot of each player holding a live starbase.
     std::array<std::array<std::int16_t, 2>, MaxPlayers> bases_{};
+    // The stars with supply at the last update; the stars in each block of
+    // the table, and those outside it.
+    std::uint64_t supplied_ = 0;
+    std::array<std::array<std::uint64_t, (Side >> BandShift)>, (Side >> BandShift)> starBlocks_{};
+    std::uint64_t starsOutside_ = 0;
+    std::uint64_t StarsInBlocks(int x, int y, int reach) const;
 };
 
 // Inline, below: the loops of the rules ask these for every slot and square
@@ -224,6 +285,24 @@ inline int Occupancy::HoleOn(int x, int y, int from) const {
     return CheckedHoleOn(found, x, y, from);
 }
 
+inline bool Occupancy::MayBeNear(int player, int x, int y, int reach) const {
+    const int col1 = x - reach - Low;
+    const int col2 = x + reach - Low;
+    const int band1 = (y - reach - Low) >> BandShift;
+    const int band2 = (y + reach - Low) >> BandShift;
+    // A window reaching outside the table, or over more than two bands, is
+    // asked in full.
+    if (col1 < 0 || col2 >= Side || band1 < 0 || band2 >= (Side >> BandShift) ||
+        band2 - band1 > 1) {
+        return true;
+    }
+    const unsigned columns =
+        ((2U << (col2 >> BandShift)) - 1U) & ~((1U << (col1 >> BandShift)) - 1U);
+    const auto& blocks = blocks_[static_cast<std::size_t>(player - 1)];
+    return ((blocks[static_cast<std::size_t>(band1)] | blocks[static_cast<std::size_t>(band2)]) &
+            columns) != 0;
+}
+
 inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {
     Slots slots;
     Slots::Scan& scan = slots.scan_;
@@ -231,9 +310,11 @@ inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach
     scan.X = x;
     scan.Y = y;
     scan.Reach = reach > 0 ? reach : 0;
-    const SlotRange counted = CountedNear(player, x, y, scan.Reach);
-    scan.First = counted.First;
-    scan.Last = counted.Last;
+    if (MayBeNear(player, x, y, scan.Reach)) {
+        const SlotRange counted = CountedNear(player, x, y, scan.Reach);
+        scan.First = counted.First;
+        scan.Last = counted.Last;
+    }
     return CheckedSlots(slots);
 }
 
@@ -253,11 +334,33 @@ inline Occupancy::Slots Occupancy::EveryStarBase(int player) {
     return slots;
 }
 
+inline Occupancy::Stars Occupancy::StarsNear(int x, int y, int reach) const {
+    Stars stars;
+    Stars::Scan& scan = stars.scan_;
+    scan.X = x;
+    scan.Y = y;
+    scan.Reach = reach > 0 ? reach : 0;
+    scan.Candidates = StarsInBlocks(x, y, scan.Reach);
+    return CheckedStars(stars);
+}
+
+inline Occupancy::Stars Occupancy::StarsWithSupply() const {
+    Stars stars;
+    stars.scan_.WithSupply = true;
+    stars.scan_.Candidates = supplied_;
+    return CheckedStars(stars);
+}
+
+inline std::uint64_t Occupancy::CountedAt(int x, int y) {
+    return std::uint64_t{1} << 32 | std::uint64_t{static_cast<std::uint16_t>(x)} << 16 |
+           std::uint64_t{static_cast<std::uint16_t>(y)};
+}
+
 inline void Occupancy::ShipMoved(int player, int slot) {
     const ShipRecord& ship = Game.Players[player].Ships[slot];
-    const Counted& c =
-        counted_[static_cast<std::size_t>(player - 1)][static_cast<std::size_t>(slot)];
-    if (ship.InUse && !(c.Live && c.X == ship.LocX && c.Y == ship.LocY)) {
+    if (ship.InUse &&
+        counted_[static_cast<std::size_t>(player - 1)][static_cast<std::size_t>(slot)] !=
+            CountedAt(ship.LocX, ship.LocY)) {
         AddShip(player, slot, ship.LocX, ship.LocY);
     }
 }
@@ -274,6 +377,9 @@ inline int Occupancy::CheckedHoleOn(int found, int, int, int) {
 }
 inline Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     return slots;
+}
+inline Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
+    return stars;
 }
 #endif
 
@@ -293,6 +399,22 @@ inline int Occupancy::Slots::Scan::NextFrom(int k) const {
         ++k;
     }
     return k <= Last ? k : Last + 1;
+}
+
+inline bool Occupancy::Stars::Scan::Matches(int s) const {
+    const StarRecord& star = Game.Stars[s];
+    return WithSupply ? star.Supply > 0 : WithinReach(star.StarX, star.StarY, X, Y, Reach);
+}
+
+inline int Occupancy::Stars::Scan::TakeNext() {
+    while (Candidates != 0) {
+        const int s = std::countr_zero(Candidates);
+        Candidates &= Candidates - 1;
+        if (Matches(s)) {
+            return s;
+        }
+    }
+    return 0;
 }
 
 // The table of this thread's resolution (each simulated game has its own).

@@ -8,7 +8,7 @@
 namespace {
 
 bool IsCargoShip(const ShipRecord& ship) {
-    return !ship.IsStarBase && ship.Pods.View().find('C') != std::string_view::npos;
+    return !ship.IsStarBase && CountPods(ship.Pods, 'C') > 0;
 }
 
 // No working cargo pod, and at least one working gun or mine layer; one look

@@ -95,18 +95,6 @@ const PodInfo* FindPod(char letter) {
     return Lookup(letter);
 }
 
-std::int16_t CountPods(const PodString& pods, char letter) {
-    // Every statistic asks this, many times a turn: all nine positions are
-    // looked at and those past the length masked out, a loop of fixed length
-    // that the compiler lays out flat.
-    const std::size_t length = pods.Size();
-    int n = 0;
-    for (std::size_t i = 0; i < PodString::Capacity; ++i) {
-        n += (i < length && pods[i] == letter) ? 1 : 0;
-    }
-    return static_cast<std::int16_t>(n);
-}
-
 bool HasPod(const ShipRecord& ship, char letter) {
     return CountPods(ship.Pods, letter) > 0;
 }

@@ -31,7 +31,17 @@ extern const std::array<PodInfo, PodKinds> PodCatalogue;
 const PodInfo* FindPod(char letter);
 
 // Positions holding exactly this letter (so damaged pods never count).
-std::int16_t CountPods(const PodString& pods, char letter);
+// Inline: every statistic asks this, many times a turn. All nine positions
+// are looked at and those past the length masked out, a loop of fixed length
+// that the compiler lays out flat.
+inline std::int16_t CountPods(const PodString& pods, char letter) {
+    const std::size_t length = pods.Size();
+    int n = 0;
+    for (std::size_t i = 0; i < PodString::Capacity; ++i) {
+        n += (i < length && pods[i] == letter) ? 1 : 0;
+    }
+    return static_cast<std::int16_t>(n);
+}
 // At least one working pod of this letter.
 bool HasPod(const ShipRecord& ship, char letter);
 // 4 per shield pod + 3 per position (damaged or not) + 6.

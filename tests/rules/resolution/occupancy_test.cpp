@@ -28,6 +28,13 @@ class OccupancyTest : public ResolutionTest {
         }
         return text;
     }
+    static std::string List(const Occupancy::Stars& stars) {
+        std::string text;
+        for (int s : stars) {
+            text += (text.empty() ? "" : ",") + std::to_string(s);
+        }
+        return text;
+    }
     static std::string Stars(int x, int y) {
         std::string text;
         for (int s = Table.StarOn(x, y); s != 0; s = Table.StarOn(x, y, s + 1)) {
@@ -71,6 +78,12 @@ TEST_F(OccupancyTest, AnswersAreThoseOfThePlainScanInSlotOrder) {
     PlaceStar(7, 5, 5, 0);
     PlaceStar(9, 5, 5, 0);
     PlaceStar(10, 6, 5, 0);
+    PlaceStar(2, 9, 1, 0);   // another block, within 4 of (5, 5)
+    PlaceStar(40, 10, 5, 0); // just out of reach
+    PlaceStar(3, 300, 0, 0); // off the map
+    Game.Stars[9].Supply = 1;
+    Game.Stars[40].Supply = 7;
+    Game.Stars[3].Supply = -5; // a damaged file's
     Table.Update();
     Expect({
         // Player 2's slot 3 there is free; player 4 is not in play, yet asked about.
@@ -108,7 +121,17 @@ TEST_F(OccupancyTest, AnswersAreThoseOfThePlainScanInSlotOrder) {
         {"starbases", [] { return List(Table.StarBases(2)); }, "5,12"},
         {"one starbase", [] { return List(Table.StarBases(3)); }, "1"},
         {"no starbase", [] { return List(Table.StarBases(1)); }, ""},
+        {"stars near, in number order", [] { return List(Table.StarsNear(5, 5, 4)); }, "2,7,9,10"},
+        {"stars near, reach 0", [] { return List(Table.StarsNear(6, 5, 0)); }, "10"},
+        {"stars near the edge", [] { return List(Table.StarsNear(-58, 57, 1)); }, "1,26"},
+        {"stars off the map", [] { return List(Table.StarsNear(298, 0, 2)); }, "3"},
+        {"no star near", [] { return List(Table.StarsNear(-20, -20, 4)); }, ""},
+        {"stars with supply", [] { return List(Table.StarsWithSupply()); }, "9,40"},
     });
+    // Supply only runs out during a resolution: a star mined empty is no
+    // longer named.
+    Game.Stars[9].Supply = 0;
+    EXPECT_EQ(List(Table.StarsWithSupply()), "40");
 }
 
 // What the table knew must never stand in for the records: ships that left a
@@ -145,10 +168,13 @@ TEST_F(OccupancyTest, AnswersFollowTheRecordsAsShipsMoveAndGo) {
     });
 
     // Another galaxy (a loaded game): its stars, and none of the old ones.
-    PlaceStar(3, 21, 20, 0);
+    PlaceStar(3, 21, 20, 500);
     Table.Update();
     EXPECT_EQ(Stars(21, 20), "3");
     EXPECT_EQ(Stars(-54, 58), "");
+    EXPECT_EQ(List(Table.StarsNear(20, 20, 1)), "3");
+    EXPECT_EQ(List(Table.StarsNear(-54, 58, 1)), "");
+    EXPECT_EQ(List(Table.StarsWithSupply()), "3");
 
     // Many moves in a row (a pass of a crowded fleet) stay right.
     for (int n = 0; n < 300; ++n) {
