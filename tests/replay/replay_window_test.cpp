@@ -190,6 +190,36 @@ class HotSeatRecording : public ReplayWindowTest {
         }
         return fs::exists(file);
     }
+    // The pixels of the map that differ from before.
+    int ChangedOnMap(const std::vector<std::uint32_t>& before) const {
+        int n = 0;
+        for (int y = 5; y <= 364; ++y) {
+            for (int x = 5; x <= 364; ++x) {
+                const std::size_t at =
+                    static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x);
+                n += pixels_[at] != before[at] ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // Waits until the map stands still for a second.
+    bool MapSettles() {
+        if (!Grab()) {
+            return false;
+        }
+        for (int i = 0, still = 0; i < 60; ++i) {
+            const std::vector<std::uint32_t> before = pixels_;
+            std::this_thread::sleep_for(250ms);
+            if (!Grab()) {
+                return false;
+            }
+            still = ChangedOnMap(before) == 0 ? still + 1 : 0;
+            if (still == 4) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The pixels of the top left corner that differ from before: the options
     // panel (the quit question) is drawn there.
     int ChangedAtTop(const std::vector<std::uint32_t>& before) const {
@@ -295,10 +325,14 @@ TEST_F(HotSeatRecording, RecordTheHotSeatJournal) {
         ASSERT_TRUE(Down(DownPresses(me, base, bomb)));
         ASSERT_TRUE(Keys({"exclam"}, "0.8"));
         ASSERT_TRUE(Grab() && BoxOpen()) << "the self-destruction was not offered";
-        ASSERT_TRUE(Keys({"y"}, "4"));
-        // "Ship Destroyed." waits for a key; the panel comes back on the starbase.
+        ASSERT_TRUE(Keys({"y"}, "1"));
+        // The blast on the zoomed map, then "Ship Destroyed." waits for a key
+        // (one that comes before it is flushed); then the galaxy map is back.
+        ASSERT_TRUE(MapSettles()) << "the self-destruction's blast did not end";
+        const std::vector<std::uint32_t> destroyed = pixels_;
         ASSERT_TRUE(Keys({"space"}, "1.5"));
-        ASSERT_TRUE(Grab() && IsTurnScreen()) << "the turn screen after the self-destruction";
+        ASSERT_TRUE(Grab() && ChangedOnMap(destroyed) > 5000 && IsTurnScreen())
+            << "the turn screen did not come back after the self-destruction";
         ASSERT_TRUE(Confirmed("f")) << "FixBase was not offered for the bombed starbase";
     }
     ASSERT_TRUE(Keys({"d"}, "2"));
