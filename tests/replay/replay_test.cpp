@@ -1,7 +1,8 @@
 // The golden journal, a hot-seat session recorded in the window, replayed
 // headless by the game itself: to its end, every key's check and the end
-// frame as recorded, the same saved game in the slot it saved to and at the
+// frame as recorded, the same saved games in the slots it saved to and at the
 // end. Changed, it stops at the place it parts, or is refused.
+#include "replay/session_facts.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,54 @@ std::string ReadText(const fs::path& file) {
     return text.str();
 }
 
+// The session's saves made again, byte for byte, and what they must show: the
+// ships bought and sent, the self-destruction and FixBase, every service paid
+// for at its price, the jump's landing among the computer's ships, fights.
 TEST(GoldenJournalTest, TheHotSeatSessionReplaysToTheSameSavedGames) {
     ScratchDir dir;
     const ReplayRun run = Replay(dir, Golden / "hotseat.journal",
                                  "--save-at-end " + Quoted((dir / "end.sv").string()));
     ASSERT_EQ(run.Code, 0) << run.Err;
     EXPECT_NE(run.Err.find("ran to its end at poll"), std::string::npos) << run.Err;
-    EXPECT_EQ(ReadBytes(dir / "VARGOLEX.SV2"), ReadBytes(Golden / "VARGOLEX.SV2"))
-        << "the game saved in the session";
+    for (const char* slot : {"VARGOLEX.SV1", "VARGOLEX.SV2"}) {
+        EXPECT_EQ(ReadBytes(dir / slot), ReadBytes(Golden / slot)) << "the game saved in " << slot;
+    }
     EXPECT_EQ(ReadBytes(dir / "end.sv"), ReadBytes(Golden / "hotseat-end.sv"))
         << "the game at the end";
+
+    std::string error;
+    const auto before = ReadSavedGame(dir / "VARGOLEX.SV1", error);
+    ASSERT_TRUE(before) << error;
+    const auto after = ReadSavedGame(dir / "VARGOLEX.SV2", error);
+    ASSERT_TRUE(after) << error;
+    const auto end = ReadSavedGame(dir / "end.sv", error);
+    ASSERT_TRUE(end) << error;
+    EXPECT_EQ(CheckHotSeatSession(*before, *after, *end), "");
+}
+
+// The facts are told apart: slot 1 taken for slot 2 has no service bought
+// and no jump, and the end taken for slot 2 no fight after it.
+TEST(GoldenJournalTest, ASessionWithoutTheServicesOrTheJumpFailsItsFacts) {
+    std::string error;
+    const auto before = ReadSavedGame(Golden / "VARGOLEX.SV1", error);
+    ASSERT_TRUE(before) << error;
+    const auto after = ReadSavedGame(Golden / "VARGOLEX.SV2", error);
+    ASSERT_TRUE(after) << error;
+    const std::string unserviced = CheckHotSeatSession(*before, *before, *after);
+    EXPECT_NE(unserviced.find("the services cost 0 credits"), std::string::npos) << unserviced;
+    EXPECT_NE(unserviced.find("is not repaired, reloaded and jumped once"), std::string::npos)
+        << unserviced;
+    EXPECT_NE(unserviced.find("the jump did not land"), std::string::npos) << unserviced;
+    const std::string unfought = CheckHotSeatSession(*before, *after, *after);
+    EXPECT_EQ(unfought, "no ship of the computer was hit between slot 2 and the end: no fight\n");
+    // The bomb ship kept: the self-destruction did not take.
+    GameState kept = *before;
+    const int first = OtherHuman(kept, kept.CurrentPlayer);
+    const int bomb = ShipWithPod(after->Players[kept.CurrentPlayer], 'B');
+    ASSERT_NE(bomb, 0);
+    kept.Players[first].Ships[MaxShips] = after->Players[kept.CurrentPlayer].Ships[bomb];
+    EXPECT_NE(CheckHotSeatSession(kept, *after, *before).find("the self-destruction did not take"),
+              std::string::npos);
 }
 
 TEST(GoldenJournalTest, AChangedJournalStopsWhereItPartsOrIsRefused) {
