@@ -2,8 +2,11 @@
 // mouse driver, tick clock) and the free functions over the current machine.
 #include "platform/machine.h"
 
+#include "platform/seats.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,9 @@ constexpr int FreeEmptyPolls = 8;
 // a millisecond, since the movement step polls the keyboard once per ship and
 // must not be slowed down.
 constexpr std::int64_t ShortIdleMicros = 1000;
+// How often the remote seats' tap looks at the screen and hands over input:
+// well inside the 50 ms a key may take to show its result on a page.
+constexpr std::int64_t TapIntervalMicros = 10'000;
 constexpr std::int64_t KeyboardWaitMicros = 50'000;
 
 } // namespace
@@ -164,6 +170,9 @@ std::vector<std::uint32_t> Machine::RenderRgb() const {
 // ---- keyboard ----
 
 void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
+    if (!WindowMayAct(ascii, scan)) {
+        return;
+    }
     if (keys_.size() >= KeyBufferSize) {
         return;
     }
@@ -173,6 +182,7 @@ void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
 
 bool Machine::KeyPressed() {
     Pump();
+    ServeTap();
     const bool waiting = pendingScan_ || !keys_.empty();
     NotePollResult(waiting);
     if (!waiting) {
@@ -188,8 +198,13 @@ std::uint8_t Machine::ReadKey() {
     }
     Pump();
     while (keys_.empty()) {
-        WaitForInput();
+        if (tap_ != nullptr) {
+            Idle(NowMicros() + TapIntervalMicros, true);
+        } else {
+            WaitForInput();
+        }
         Pump();
+        ServeTap();
     }
     const std::uint16_t key = keys_.front();
     keys_.pop_front();
@@ -250,6 +265,7 @@ void Machine::MouseHide() {
 
 void Machine::MouseStatus(int& x, int& y, int& buttons) {
     Pump();
+    ServeTap();
     x = mouseX_;
     y = mouseY_;
     buttons = mouseButtons_;
@@ -301,6 +317,9 @@ void Machine::MouseRangeY(int low, int high) {
 }
 
 void Machine::SetMousePosition(int x, int y) {
+    if (!WindowMayAct(0xFF, 0xFF)) {
+        return;
+    }
     const int oldX = mouseX_;
     const int oldY = mouseY_;
     mouseX_ = x;
@@ -313,6 +332,9 @@ void Machine::SetMousePosition(int x, int y) {
 }
 
 void Machine::SetMouseButtons(int buttons) {
+    if (!WindowMayAct(0xFF, 0xFF)) {
+        return;
+    }
     buttons &= MouseLeftButton | MouseRightButton | MouseMiddleButton;
     if (buttons != mouseButtons_) {
         mouseButtons_ = buttons;
@@ -324,6 +346,7 @@ void Machine::SetMouseButtons(int buttons) {
 
 std::uint32_t Machine::TickCount() {
     Pump();
+    ServeTap();
     const std::uint32_t tick = TickOfMicros(NowMicros());
     const bool news = tick != lastTickSeen_;
     lastTickSeen_ = tick;
@@ -341,6 +364,7 @@ void Machine::Delay(int ms) {
     }
     NotePollResult(true);
     PumpForDelay();
+    ServeTap();
 }
 
 void Machine::WaitNextTick(bool stopOnKey) {
@@ -351,8 +375,9 @@ void Machine::WaitNextTick(bool stopOnKey) {
         if (stopOnKey && (pendingScan_ || !keys_.empty())) {
             break;
         }
-        Idle(until, true);
+        Idle(tap_ != nullptr ? std::min(until, NowMicros() + TapIntervalMicros) : until, true);
         Pump();
+        ServeTap();
     }
     NotePollResult(true);
 }
@@ -396,6 +421,10 @@ void Machine::EmptyPoll(PollKind kind) {
     } else {
         keyboardSpinMicros_ += until - now;
         waiting = keyboardSpinMicros_ >= KeyboardWaitMicros;
+    }
+    if (tap_ != nullptr) {
+        // The remote seats' input arrives without waking the backend.
+        until = std::min(until, now + TapIntervalMicros);
     }
     Idle(until, waiting);
     if (waiting) {
@@ -520,9 +549,15 @@ void WaitNextTick(bool stopOnKey) {
 
 void Tone(int hz) {
     CurrentMachine().Tone(hz);
+    if (MachineTap* tap = CurrentMachine().Tap()) {
+        tap->ToneChanged(hz);
+    }
 }
 void NoTone() {
     CurrentMachine().NoTone();
+    if (MachineTap* tap = CurrentMachine().Tap()) {
+        tap->ToneChanged(0);
+    }
 }
 
 int RunAndWait(const std::filesystem::path& program, const std::string& argument,
@@ -536,4 +571,77 @@ void ShowNote(const std::string& text) {
 
 void SetCloseAsEscape(bool on) {
     CurrentMachine().SetCloseAsEscape(on);
+}
+
+// ---- the remote seats ----
+
+bool Machine::WindowMayAct(std::uint8_t ascii, std::uint8_t scan) {
+    return tap_ == nullptr || injecting_ || tap_->WindowMayAct(ascii, scan);
+}
+
+void Machine::ServeTap() {
+    if (tap_ == nullptr) {
+        return;
+    }
+    // Real time even on a virtual clock: the seats are people.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    if (now - tapServed_ < TapIntervalMicros) {
+        return;
+    }
+    tapServed_ = now;
+    TapFrame frame;
+    if (mode_ != VideoMode::Text) {
+        frame.Width = width_;
+        frame.Height = height_;
+        frame.Pixels = frame_.data();
+        frame.ColourCount = mode_ == VideoMode::Vga320x200 ? 256 : 16;
+        for (int i = 0; i < frame.ColourCount; ++i) {
+            frame.Colours[static_cast<std::size_t>(i)] = IndexToRgb(i);
+        }
+    }
+    tapInput_.clear();
+    tap_->Serve(frame, tapInput_);
+    injecting_ = true;
+    for (const TapInput& input : tapInput_) {
+        if (input.What == TapInput::Kind::Key) {
+            PushKey(input.Ascii, input.Scan);
+        } else {
+            SetMousePosition(input.X, input.Y);
+            SetMouseButtons(input.Buttons);
+        }
+    }
+    injecting_ = false;
+    if (std::string note = tap_->HostNote(); !note.empty() && note != CurrentNote()) {
+        ShowNote(note);
+    }
+}
+
+void SetMachineTap(MachineTap* tap) {
+    CurrentMachine().SetTap(tap);
+}
+
+void SetTurnHolder(int player, const std::string& curtain, int colourIndex) {
+    if (HasMachine()) {
+        if (MachineTap* tap = CurrentMachine().Tap()) {
+            tap->SetTurnHolder(player, curtain, CurrentMachine().IndexToRgb(colourIndex));
+        }
+    }
+}
+
+void BeginHostDialog() {
+    if (HasMachine()) {
+        if (MachineTap* tap = CurrentMachine().Tap()) {
+            tap->SetHostDialog(true);
+        }
+    }
+}
+
+void EndHostDialog() {
+    if (HasMachine()) {
+        if (MachineTap* tap = CurrentMachine().Tap()) {
+            tap->SetHostDialog(false);
+        }
+    }
 }

@@ -5,6 +5,8 @@
 // SetMachine installed for this thread.
 #pragma once
 
+#include "platform/seats.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -120,6 +122,10 @@ class Machine {
     void SetCloseAsEscape(bool on) { closeAsEscape_ = on; }
     bool CloseAsEscape() const { return closeAsEscape_; }
 
+    // ---- the remote seats (platform/seats.h) ----
+    void SetTap(MachineTap* tap) { tap_ = tap; }
+    MachineTap* Tap() const { return tap_; }
+
   protected:
     // Microseconds on this machine's clock (real or virtual).
     virtual std::int64_t NowMicros() = 0;
@@ -172,6 +178,8 @@ class Machine {
 
   private:
     void ResetPalette();
+    void ServeTap();
+    bool WindowMayAct(std::uint8_t ascii, std::uint8_t scan);
     void ClampMouse();
 
     VideoMode mode_ = VideoMode::Text;
@@ -202,6 +210,11 @@ class Machine {
     std::string noteText_;
     std::int64_t noteEnd_ = 0;
     bool closeAsEscape_ = false;
+
+    MachineTap* tap_ = nullptr;
+    std::int64_t tapServed_ = 0;
+    bool injecting_ = false;
+    std::vector<TapInput> tapInput_;
 
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;

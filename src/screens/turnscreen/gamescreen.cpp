@@ -14,6 +14,7 @@
 #include "screens/gameover/gameover.h"
 #include "screens/startup/startup.h"
 #include "screens/toolkit/buttons.h"
+#include "screens/toolkit/curtain.h"
 #include "screens/toolkit/dialogs.h"
 #include "screens/toolkit/input.h"
 #include "screens/turnscreen/battleview_screen.h"
@@ -58,6 +59,7 @@ void GameScreen::ShowTurnStatus() {
 }
 
 void GameScreen::PlayHumanTurn() {
+    const SeatTurn seat(Game.CurrentPlayer);
     if (autosave_) {
         Autosave();
     }
