@@ -758,6 +758,12 @@ bool RemoteService::WindowMayAct(std::uint8_t ascii, std::uint8_t scan) {
 
 std::string RemoteService::HostNote() {
     std::lock_guard<std::mutex> lock(impl_->Lock);
+    // A seat the game waits for comes before the links.
+    const auto holder = static_cast<std::size_t>(impl_->Holder);
+    if (holder > 0 && impl_->Joined[holder] && impl_->Connected[holder] == 0) {
+        return "Player #" + std::to_string(holder) +
+               "'s page has closed: waiting (F1, Players: to the computer)";
+    }
     if (!impl_->IntroNotes.empty()) {
         const auto now = std::chrono::steady_clock::now();
         if (impl_->IntroStart == std::chrono::steady_clock::time_point{}) {
@@ -769,11 +775,6 @@ std::string RemoteService::HostNote() {
             return impl_->IntroNotes[shown];
         }
         impl_->IntroNotes.clear();
-    }
-    const auto holder = static_cast<std::size_t>(impl_->Holder);
-    if (holder > 0 && impl_->Joined[holder] && impl_->Connected[holder] == 0) {
-        return "Player #" + std::to_string(holder) +
-               "'s page has closed: waiting (F1, Players: to the computer)";
     }
     return {};
 }
