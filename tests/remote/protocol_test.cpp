@@ -68,8 +68,8 @@ TEST(RemoteProtocolTest, FramesCarryOnlyChangedTilesAndRebuildTheScreen) {
 
         const std::vector<std::uint8_t> before = screen;
         EXPECT_TRUE(EncodeFrame(frame, before, false).empty()) << "nothing changed";
-        screen[0] = 15;                                          // the first tile
-        screen[static_cast<std::size_t>(w * h - 1)] = 15;        // the last, a short one
+        screen[0] = 15;                                   // the first tile
+        screen[static_cast<std::size_t>(w * h - 1)] = 15; // the last, a short one
         const std::string diff = EncodeFrame(frame, before, false);
         ASSERT_TRUE(ApplyFrame({reinterpret_cast<const std::uint8_t*>(diff.data()), diff.size()},
                                page, decoded));

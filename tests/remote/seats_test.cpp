@@ -44,7 +44,8 @@ class RemoteSeatsTest : public ::testing::Test {
     std::unique_ptr<PageClient> Join(const std::string& name, bool tls = false) {
         auto page = std::make_unique<PageClient>();
         std::string error;
-        EXPECT_TRUE(page->Open({service_->Port(), KeyOf(name), tls, "", "/ws"}, error)) << name << error;
+        EXPECT_TRUE(page->Open({service_->Port(), KeyOf(name), tls, "", "/ws"}, error))
+            << name << error;
         EXPECT_TRUE(page->WaitUntil([](PageClient& p) { return !p.News().empty(); }))
             << name << " had no hello";
         return page;

@@ -172,9 +172,8 @@ void PageClient::Click(int x, int y) {
 void PageClient::Close() {
     State& s = *state_;
     if (s.Thread.joinable()) {
-        net::post(s.Io, [&s] {
-            s.WithSocket([](auto& ws) { beast::get_lowest_layer(ws).close(); });
-        });
+        net::post(s.Io,
+                  [&s] { s.WithSocket([](auto& ws) { beast::get_lowest_layer(ws).close(); }); });
         s.Thread.join();
     }
 }
