@@ -40,6 +40,7 @@ struct PageClient::State {
     std::vector<std::uint8_t> Pixels;
     DecodedFrame Frame;
     int Frames = 0;
+    std::size_t Bytes = 0;
     std::chrono::steady_clock::time_point LastFrame;
     std::vector<std::string> News;
     bool Curtained = false;
@@ -64,6 +65,7 @@ struct PageClient::State {
                 }
                 const auto data = Buffer.cdata();
                 const auto* bytes = static_cast<const std::uint8_t*>(data.data());
+                Bytes += data.size();
                 if (ws.got_binary()) {
                     if (ApplyFrame({bytes, data.size()}, Pixels, Frame)) {
                         ++Frames;
@@ -221,6 +223,11 @@ int PageClient::Pixel(int x, int y) const {
 int PageClient::Frames() const {
     std::lock_guard<std::mutex> lock(state_->Lock);
     return state_->Frames;
+}
+
+std::size_t PageClient::Bytes() const {
+    std::lock_guard<std::mutex> lock(state_->Lock);
+    return state_->Bytes;
 }
 
 std::chrono::steady_clock::time_point PageClient::LastFrameTime() const {

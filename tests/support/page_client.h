@@ -45,6 +45,8 @@ class PageClient {
     int Width() const;
     int Pixel(int x, int y) const;
     int Frames() const;
+    // Every byte of the host's messages so far.
+    std::size_t Bytes() const;
     std::chrono::steady_clock::time_point LastFrameTime() const;
     // The host's text news, in order ({"t":"curtain",...}).
     std::vector<std::string> News() const;
