@@ -613,8 +613,13 @@ void Machine::ServeTap() {
         }
     }
     injecting_ = false;
-    if (std::string note = tap_->HostNote(); !note.empty() && note != CurrentNote()) {
-        ShowNote(note);
+    // The tap's notes wait for the game's own to end.
+    const std::string& current = CurrentNote();
+    if (current.empty() || current == tapNote_) {
+        if (std::string note = tap_->HostNote(); !note.empty() && note != current) {
+            ShowNote(note);
+            tapNote_ = note;
+        }
     }
 }
 

@@ -215,6 +215,7 @@ class Machine {
     std::int64_t tapServed_ = 0;
     bool injecting_ = false;
     std::vector<TapInput> tapInput_;
+    std::string tapNote_;
 
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;

@@ -121,6 +121,7 @@ struct RemoteService::Impl {
     std::atomic<int> SessionCount{0};
     // The port and the links, a note after another on the host's window.
     std::vector<std::string> IntroNotes;
+    bool WideScreen = false; // a link's note fits the 640-pixel screen only
     std::chrono::steady_clock::time_point IntroStart{};
 
     // The game's thread alone.
@@ -680,6 +681,7 @@ void RemoteService::Serve(const TapFrame& frame, std::vector<TapInput>& input) {
     Impl& impl = *impl_;
     {
         std::lock_guard<std::mutex> lock(impl.Lock);
+        impl.WideScreen = frame.Width >= 640;
         for (const auto& [seat, event] : impl.Inputs) {
             if (impl.Permitted(seat->Role, seat->Player, event)) {
                 input.push_back(event);
@@ -764,7 +766,7 @@ std::string RemoteService::HostNote() {
         return "Player #" + std::to_string(holder) +
                "'s page has closed: waiting (F1, Players: to the computer)";
     }
-    if (!impl_->IntroNotes.empty()) {
+    if (!impl_->IntroNotes.empty() && impl_->WideScreen) {
         const auto now = std::chrono::steady_clock::now();
         if (impl_->IntroStart == std::chrono::steady_clock::time_point{}) {
             impl_->IntroStart = now;
