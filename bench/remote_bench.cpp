@@ -15,12 +15,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <csignal>
-#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -109,7 +109,8 @@ void BM_HostCpu(benchmark::State& state) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string outFile = (dir / "stdout.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     const pid_t pid = Spawn({VARGOLEX_BINARY, "--host", "--no-window", "--listen", "127.0.0.1:0",
                              "--seed", "5", "--savedir", (dir / "saves").string()},
                             &actions);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +220,43 @@ TEST(RemoteHostTest, TwoSeatsTakeTheirTurnsAsAtOnePcWithAWatcherAndADrop) {
     ASSERT_TRUE(host.NextTurn(seen)) << "the first player's second turn";
     EXPECT_TRUE(seen == onePc.AfterBothTurns) << "the records differ from the game at one PC";
     EXPECT_TRUE(host.Running());
+}
+
+// A host that cannot serve as asked says so in one line and starts nothing.
+TEST(RemoteHostTest, BadHostOptionsAreRefused) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"NoWindowAlone", {"--no-window"}, "go with --host"},
+        {"ListenAlone", {"--listen", "127.0.0.1:0"}, "go with --host"},
+        {"NoPort", {"--host", "--listen", "127.0.0.1"}, "ADDRESS:PORT"},
+        {"PortTooLarge", {"--host", "--listen", "127.0.0.1:70000"}, "ADDRESS:PORT"},
+        {"NoAddress", {"--host", "--listen", "localhost:8123"}, "no IP address"},
+        {"CertWithoutKey",
+         {"--host", "--listen", "127.0.0.1:0", "--tls-cert", "c.pem"},
+         "go together"},
+        {"MissingCert",
+         {"--host", "--listen", "127.0.0.1:0", "--tls-cert", "c.pem", "--tls-key", "k.pem"},
+         "--tls-cert c.pem"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = {VARGOLEX_BINARY, "--savedir", dir.Path().string()};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        ChildProcess game;
+        ASSERT_TRUE(game.Start(args, {.Folder = dir.Path(),
+                                      .Stdout = dir.Path() / "out.txt",
+                                      .Stderr = dir.Path() / "err.txt"}));
+        EXPECT_EQ(game.WaitForExit(10s), 2) << c.Name;
+        const std::vector<unsigned char> err = ReadBytes(dir.Path() / "err.txt");
+        const std::string text(err.begin(), err.end());
+        EXPECT_NE(text.find(c.Says), std::string::npos) << c.Name << ": " << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.Name << ": " << text;
+        EXPECT_TRUE(ReadBytes(dir.Path() / "out.txt").empty()) << c.Name;
+    }
 }
 
 } // namespace

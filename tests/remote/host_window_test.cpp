@@ -43,7 +43,8 @@ TEST_F(HostWindowTest, TheHostShowsThePortAndTheLinks) {
     ChildProcess game;
     ASSERT_TRUE(game.Start({VARGOLEX_BINARY, "--host", "--listen", "127.0.0.1:0", "--seed", "5",
                             "--scale", "1", "--savedir", (dir.Path() / "saves").string()},
-                           {.Folder = dir.Path(), .Stdout = dir.Path() / "stdout.txt",
+                           {.Folder = dir.Path(),
+                            .Stdout = dir.Path() / "stdout.txt",
                             .Stderr = dir.Path() / "stderr.txt"}));
     const std::string window =
         XdotoolOutput({"search", "--sync", "--onlyvisible", "--name", "Vargolex III"});
