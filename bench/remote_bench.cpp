@@ -1,12 +1,13 @@
 // The remote seats: how soon a seat's key shows its result on its page, and
 // what the host costs with four seats and 50 watchers on an idle turn screen.
 //
-// KeyToFrame runs the service in this process, served as the machine serves
-// it (every 10 ms), and draws a tile for each key as the game would; the
-// page measures from sending the key to seeing the tile. HostCpu runs the
+// KeyToFrame runs the service in this process as the tap of a real-clock
+// machine whose "game" waits for keys and draws a pixel for each; the page
+// measures from sending the key to seeing the pixel. HostCpu runs the
 // real program as a host with no window, brings it to a human turn, and reads
 // its processor time from /proc with no page, then with 54 pages connected;
 // it reports the share of one core and the bytes a page receives a second.
+#include "platform/realclock.h"
 #include "remote/service.h"
 #include "support/page_client.h"
 #include "support/xserver.h"
@@ -46,20 +47,22 @@ void BM_KeyToFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<std::uint8_t> screen(640 * 480, 1);
-    TapFrame frame{640, 480, screen.data(), {}, 16};
     std::atomic<bool> running{true};
-    // The game's thread: the machine's polls, a tile drawn for each key.
+    // The game's thread on the real-clock machine with the service as its
+    // tap: a wait for a key, and a pixel drawn for each.
     std::thread game([&] {
-        std::vector<TapInput> input;
+        auto machine = CreateRealClockMachine();
+        SetMachine(machine.get());
+        machine->SetVideoMode(VideoMode::Ega640x480);
+        machine->FrameBuffer()[0] = 1;
+        machine->SetTap(service.get());
         while (running) {
-            input.clear();
-            service->Serve(frame, input);
-            for (const TapInput& key : input) {
-                screen[0] = static_cast<std::uint8_t>(key.Ascii % 16);
+            if (KeyPressed()) {
+                machine->FrameBuffer()[0] = static_cast<std::uint8_t>(ReadKey() % 16);
             }
-            std::this_thread::sleep_for(10ms);
         }
+        machine->SetTap(nullptr);
+        SetMachine(nullptr);
     });
     service->SetTurnHolder(1, "Player #1 is taking a turn", 0xFF5555);
     std::vector<std::unique_ptr<PageClient>> crowd;

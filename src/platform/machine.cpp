@@ -34,6 +34,7 @@ constexpr std::int64_t ShortIdleMicros = 1000;
 // How often the remote seats' tap looks at the screen and hands over input:
 // well inside the 50 ms a key may take to show its result on a page.
 constexpr std::int64_t TapIntervalMicros = 10'000;
+constexpr std::int64_t TapAnswerMicros = 2'000;
 constexpr std::int64_t KeyboardWaitMicros = 50'000;
 
 } // namespace
@@ -613,6 +614,10 @@ void Machine::ServeTap() {
         }
     }
     injecting_ = false;
+    if (!tapInput_.empty()) {
+        // The game's answer to the input goes out at once, not a whole interval later.
+        tapServed_ = now - TapIntervalMicros + TapAnswerMicros;
+    }
     // The tap's notes wait for the game's own to end.
     const std::string& current = CurrentNote();
     if (current.empty() || current == tapNote_) {
