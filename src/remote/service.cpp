@@ -39,6 +39,8 @@ constexpr double MessagesPerSecond = 250.0;
 constexpr std::size_t MaxSessions = 128;
 // Messages queued for a slow page before it skips frames until it catches up.
 constexpr std::size_t MaxBacklog = 16;
+// Messages queued for a page at most: one that reads none of them is cut off.
+constexpr std::size_t MaxQueued = 512;
 // Input waiting for the game at most (the keyboard buffer holds 15 keys).
 constexpr std::size_t MaxQueuedInput = 64;
 
@@ -349,7 +351,13 @@ class SocketSession : public Session, public std::enable_shared_from_this<Socket
 
     void Start(http::request<http::string_body> request) {
         beast::get_lowest_layer(ws_).expires_never();
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        // A page whose network dropped is noticed within half a minute: the
+        // pings go unanswered.
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = std::chrono::seconds(15);
+        timeout.idle_timeout = std::chrono::seconds(20);
+        timeout.keep_alive_pings = true;
+        ws_.set_option(timeout);
         ws_.read_message_max(MaxClientMessage);
         ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
             if (!ec) {
@@ -361,6 +369,13 @@ class SocketSession : public Session, public std::enable_shared_from_this<Socket
     }
 
     void Send(Message message, bool binary) override {
+        if (closing_) {
+            return;
+        }
+        if (queue_.size() >= MaxQueued) {
+            Close(); // a page that reads nothing
+            return;
+        }
         queue_.emplace_back(std::move(message), binary);
         if (queue_.size() == 1) {
             Write();
