@@ -195,6 +195,11 @@ TEST(RemoteHostTest, TwoSeatsTakeTheirTurnsAsAtOnePcWithAWatcherAndADrop) {
     EXPECT_TRUE(watcher->WaitUntil([&](PageClient& p) { return p.Frames() > watcherFrames; }))
         << "the watcher saw the resolution";
 
+    // A page that sends nonsense is cut off, and the game goes on.
+    auto bad = host.Join("watch");
+    bad->SendRaw(std::string(200, '\x02'), true);
+    EXPECT_TRUE(bad->WaitUntil([](PageClient& p) { return p.Closed(); }));
+
     ASSERT_TRUE(host.NextTurn(seen)) << "the second player's turn";
     ASSERT_TRUE(mover.WaitUntil([](PageClient& p) { return p.Curtained(); }));
     // The second player's page drops after the name and comes back for the rest.

@@ -158,6 +158,15 @@ TEST_F(RemoteSeatsTest, OthersSeeTheCurtainAndNoFramesUntilEveryoneWatchesAgain)
     EXPECT_EQ(one->Frames(), oneFrames) << "no frame at all behind the curtain";
     EXPECT_EQ(watcher->Frames(), watcherFrames);
     EXPECT_EQ(one->Pixel(0, 0), 5);
+    // Nor the private turn's sounds.
+    service_->ToneChanged(523);
+    ASSERT_TRUE(two->WaitUntil(
+        [](PageClient& p) { return p.News().back().find("523") != std::string::npos; }));
+    ASSERT_TRUE(host->WaitUntil(
+        [](PageClient& p) { return p.News().back().find("523") != std::string::npos; }));
+    for (const std::string& news : one->News()) {
+        EXPECT_EQ(news.find("tone"), std::string::npos) << news;
+    }
 
     // The resolution: everyone watches the fights again.
     service_->SetTurnHolder(0, "", 0);
