@@ -9,6 +9,11 @@ class RealClockMachine : public Machine {
   public:
     void Tone(int) override {}
     void NoTone() override {}
+    // No screen to show another program on.
+    int RunAndWait(const std::filesystem::path&, const std::string&,
+                   const std::vector<std::string>&) override {
+        return -1;
+    }
 
   protected:
     std::int64_t NowMicros() override {

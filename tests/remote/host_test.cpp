@@ -84,6 +84,7 @@ class Host {
         return false;
     }
     bool Running() { return game_.Running(); }
+    int WaitForExit(std::chrono::milliseconds limit) { return game_.WaitForExit(limit); }
 
   private:
     fs::path folder_;
@@ -225,6 +226,32 @@ TEST(RemoteHostTest, TwoSeatsTakeTheirTurnsAsAtOnePcWithAWatcherAndADrop) {
     ASSERT_TRUE(host.NextTurn(seen)) << "the first player's second turn";
     EXPECT_TRUE(seen == onePc.AfterBothTurns) << "the records differ from the game at one PC";
     EXPECT_TRUE(host.Running());
+}
+
+// Quitting is the host's: a seat's Esc does nothing, the host page's asks
+// the game's question and ends the program.
+TEST(RemoteHostTest, OnlyTheHostPageQuits) {
+    ScratchDir dir;
+    Host host;
+    ASSERT_TRUE(host.Start(dir.Path()));
+    auto page = host.Join("host");
+    auto seat = host.Join("player 1");
+    bool setup = false;
+    for (int i = 0; i < 40 && !setup; ++i) {
+        page->Key(' ');
+        setup = page->WaitUntil(IsSetupPage, 500ms);
+    }
+    ASSERT_TRUE(setup);
+    seat->Key(27);
+    std::this_thread::sleep_for(300ms);
+    seat->Key('y');
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(host.Running()) << "a seat quit the game";
+    EXPECT_TRUE(IsSetupPage(*page));
+    page->Key(27);
+    std::this_thread::sleep_for(300ms);
+    page->Key('y');
+    EXPECT_EQ(host.WaitForExit(10s), 0);
 }
 
 // A host that cannot serve as asked says so in one line and starts nothing.
