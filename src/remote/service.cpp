@@ -6,6 +6,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -573,6 +574,12 @@ void Accept(Impl& impl) {
                         impl, beast::tcp_stream(std::move(socket)))
                         ->Start();
                 }
+            } else {
+                // Out of descriptors, say: try again shortly rather than spin.
+                auto timer = std::make_shared<net::steady_timer>(impl.Io);
+                timer->expires_after(std::chrono::milliseconds(100));
+                timer->async_wait([&impl, timer](beast::error_code) { Accept(impl); });
+                return;
             }
             Accept(impl);
         });
