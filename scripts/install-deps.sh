@@ -6,10 +6,12 @@ set -euo pipefail
 
 what=${1:-play}
 # Playing: a C++ compiler, CMake and Ninja, SDL2 and libpng (with zlib, which
-# CMake's PNG module asks for).
+# CMake's PNG module asks for); the remote seats' HTTP and WebSocket
+# (Boost.Beast and Asio, header-only) with OpenSSL for TLS.
 packages=(
   build-essential cmake ninja-build
   libsdl2-dev libpng-dev zlib1g-dev
+  libboost-dev libssl-dev
 )
 case "$what" in
 play) ;;
@@ -26,6 +28,7 @@ test)
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool
+    openssl
     dpkg-dev
   )
   ;;

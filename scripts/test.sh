@@ -8,6 +8,8 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 
+# Every label runs here: unit, screen, remote (the remote seats over
+# loopback, a host started by the tests) and window.
 echo "== Build and test"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON >/dev/null
 cmake --build build-test -j "$jobs"

@@ -1,9 +1,11 @@
 // vargolex: the game, and the tools for players that share its rules.
 #include "commandline/commandline.h"
 #include "platform/journal.h"
+#include "platform/realclock.h"
 #include "platform/replay.h"
 #include "platform/sdl/sdl_machine.h"
 #include "platform/testcard.h"
+#include "remote/service.h"
 #include "rules/core/console.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
@@ -51,6 +53,11 @@ struct Options {
     bool Watch = false;
     bool Force = false;
     std::optional<std::string> SaveAtEnd;
+    bool Host = false;
+    bool NoWindow = false;
+    std::optional<std::string> Listen;
+    std::optional<std::string> TlsCert;
+    std::optional<std::string> TlsKey;
 };
 
 OptionTable GameOptions(Options& options) {
@@ -111,6 +118,21 @@ OptionTable GameOptions(Options& options) {
                "with --record or --replay: write the game as it stands at the end to\n"
                "FILE, in the saved-game layout",
                options.SaveAtEnd);
+    table.Section("Remote seats:");
+    table.Switch("--host",
+                 "serve the game to players in their browsers: prints a link for the\n"
+                 "host's page, each player's seat and the watchers",
+                 options.Host);
+    table.Switch("--no-window", "with --host: no window; every player at a remote seat",
+                 options.NoWindow);
+    table.Text("--listen", "ADDRESS:PORT",
+               "with --host: where the seats connect (default 127.0.0.1:8123, this\n"
+               "computer alone; 0.0.0.0:8123 opens it to the network, port 0 any)",
+               options.Listen);
+    table.Text("--tls-cert", "FILE", "with --host: serve over TLS with this certificate (PEM)",
+               options.TlsCert);
+    table.Text("--tls-key", "FILE", "with --tls-cert: the certificate's private key (PEM)",
+               options.TlsKey);
     table.Section("Tools:");
     table.Text("--inspect", "FILE",
                "print a saved game as JSON (laid out for reading when written\n"
@@ -286,6 +308,31 @@ int RunReplay(Options& options) {
     return code;
 }
 
+// The remote seats' service from --listen ADDRESS:PORT and --tls-*.
+std::unique_ptr<RemoteService> StartRemoteSeats(const Options& options, std::string& error) {
+    RemoteOptions remote;
+    if (options.Listen) {
+        const std::string& listen = *options.Listen;
+        const auto colon = listen.rfind(':');
+        std::string address = colon == std::string::npos ? "" : listen.substr(0, colon);
+        const std::string port = colon == std::string::npos ? "" : listen.substr(colon + 1);
+        if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
+            address = address.substr(1, address.size() - 2);
+        }
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(port.c_str(), &end, 10);
+        if (address.empty() || port.empty() || *end != '\0' || number > 65535) {
+            error = "--listen " + listen + ": give ADDRESS:PORT, such as 127.0.0.1:8123";
+            return nullptr;
+        }
+        remote.Address = address;
+        remote.Port = static_cast<std::uint16_t>(number);
+    }
+    remote.CertFile = options.TlsCert.value_or("");
+    remote.KeyFile = options.TlsKey.value_or("");
+    return RemoteService::Start(remote, error);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -304,6 +351,8 @@ int main(int argc, char** argv) {
     const char* misplaced = nullptr;
     if (options.Record && options.Replay) {
         misplaced = "--record and --replay do not go together";
+    } else if (options.Host && options.Replay) {
+        misplaced = "--host does not go with --replay";
     } else if (options.Continue && (options.Record || options.Replay)) {
         // A journal starts at the title, as a replay does.
         misplaced = "--continue does not go with --record or --replay";
@@ -351,6 +400,25 @@ int main(int argc, char** argv) {
         return RunInspect(*options.Inspect, !options.Compact && isatty(STDOUT_FILENO) == 1);
     }
 
+    if ((options.NoWindow || options.Listen || options.TlsCert || options.TlsKey) &&
+        !options.Host) {
+        std::cerr << table.ErrorLine("--no-window, --listen and --tls-* go with --host") << "\n";
+        return 2;
+    }
+    std::unique_ptr<RemoteService> remote;
+    if (options.Host) {
+        std::string error;
+        remote = StartRemoteSeats(options, error);
+        if (!remote) {
+            std::cerr << table.ErrorLine(error) << "\n";
+            return 2;
+        }
+        for (const RemoteLink& link : remote->Links()) {
+            std::cout << link.Name << ": " << link.Url << "\n";
+        }
+        std::cout.flush();
+    }
+
     if (options.Replay) {
         return RunReplay(options);
     }
@@ -370,6 +438,15 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Machine> machine;
     auto openMachine = [&](std::string& error) {
+        if (options.NoWindow) {
+            machine = CreateRealClockMachine();
+            if (options.Record) {
+                machine->SetWatcher(&recorder);
+            }
+            SetMachine(machine.get());
+            machine->SetTap(remote.get());
+            return true;
+        }
         options.Sdl.ScreenshotFolder = ScreenshotFolder();
         options.Sdl.IconFile = FindDataFile("vargolex.png").value_or(std::filesystem::path{});
         // A SIGTERM leaves the game as its Quit does: text mode, the banner.
@@ -386,6 +463,7 @@ int main(int argc, char** argv) {
         }
         machine->SetVisualBell(!options.NoVisualBell);
         SetMachine(machine.get());
+        machine->SetTap(remote.get());
         return true;
     };
 
@@ -427,7 +505,9 @@ int main(int argc, char** argv) {
 
     GameScreen screen;
     screen.SetAutosave(!options.NoAutosave);
-    screen.SetHandOver(!options.NoHandOver);
+    // Without a window there is no curtain to show: every player is at a
+    // remote seat, behind the seats' own curtain.
+    screen.SetHandOver(!options.NoHandOver && !options.NoWindow);
     screen.SetFightSummary(!options.NoFightSummary);
     ProgramOptions program;
     program.Seed = seed;

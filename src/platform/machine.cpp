@@ -2,8 +2,11 @@
 // mouse driver, tick clock) and the free functions over the current machine.
 #include "platform/machine.h"
 
+#include "platform/seats.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,10 @@ constexpr int FreeEmptyPolls = 8;
 // a millisecond, since the movement step polls the keyboard once per ship and
 // must not be slowed down.
 constexpr std::int64_t ShortIdleMicros = 1000;
+// How often the remote seats' tap looks at the screen and hands over input:
+// well inside the 50 ms a key may take to show its result on a page.
+constexpr std::int64_t TapIntervalMicros = 10'000;
+constexpr std::int64_t TapAnswerMicros = 2'000;
 constexpr std::int64_t KeyboardWaitMicros = 50'000;
 
 } // namespace
@@ -165,6 +172,9 @@ std::vector<std::uint32_t> Machine::RenderRgb() const {
 // ---- keyboard ----
 
 void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
+    if (!WindowMayAct(ascii, scan)) {
+        return;
+    }
     Fed({MachineInputRecord::Type::Key, ascii, scan});
     if (keys_.size() >= KeyBufferSize) {
         return;
@@ -176,6 +186,7 @@ void Machine::PushKey(std::uint8_t ascii, std::uint8_t scan) {
 bool Machine::KeyPressed() {
     BeginPoll(PollCall::KeyPressed);
     Pump();
+    ServeTap();
     const bool waiting = pendingScan_ || !keys_.empty();
     NotePollResult(waiting);
     if (!waiting) {
@@ -195,8 +206,13 @@ std::uint8_t Machine::ReadKey() {
     }
     Pump();
     while (keys_.empty()) {
-        WaitForInput();
+        if (tap_ != nullptr) {
+            Idle(NowMicros() + TapIntervalMicros, true);
+        } else {
+            WaitForInput();
+        }
         Pump();
+        ServeTap();
     }
     const std::uint16_t key = keys_.front();
     keys_.pop_front();
@@ -260,6 +276,7 @@ void Machine::MouseHide() {
 void Machine::MouseStatus(int& x, int& y, int& buttons) {
     BeginPoll(PollCall::MouseStatus);
     Pump();
+    ServeTap();
     x = mouseX_;
     y = mouseY_;
     buttons = mouseButtons_;
@@ -311,6 +328,9 @@ void Machine::MouseRangeY(int low, int high) {
 }
 
 void Machine::SetMousePosition(int x, int y) {
+    if (!WindowMayAct(0xFF, 0xFF)) {
+        return;
+    }
     Fed({MachineInputRecord::Type::MouseMove, x, y});
     const int oldX = mouseX_;
     const int oldY = mouseY_;
@@ -324,6 +344,9 @@ void Machine::SetMousePosition(int x, int y) {
 }
 
 void Machine::SetMouseButtons(int buttons) {
+    if (!WindowMayAct(0xFF, 0xFF)) {
+        return;
+    }
     Fed({MachineInputRecord::Type::MouseButtons, buttons, 0});
     buttons &= MouseLeftButton | MouseRightButton | MouseMiddleButton;
     if (buttons != mouseButtons_) {
@@ -337,6 +360,7 @@ void Machine::SetMouseButtons(int buttons) {
 std::uint32_t Machine::TickCount() {
     BeginPoll(PollCall::TickCount);
     Pump();
+    ServeTap();
     auto tick = TickOfMicros(NowMicros());
     if (watcher_ != nullptr) {
         tick = watcher_->ClockRead(*this, tick);
@@ -358,6 +382,7 @@ void Machine::Delay(int ms) {
     }
     NotePollResult(true);
     PumpForDelay();
+    ServeTap();
 }
 
 void Machine::WaitNextTick(bool stopOnKey) {
@@ -369,8 +394,9 @@ void Machine::WaitNextTick(bool stopOnKey) {
         if (stopOnKey && (pendingScan_ || !keys_.empty())) {
             break;
         }
-        Idle(until, true);
+        Idle(tap_ != nullptr ? std::min(until, NowMicros() + TapIntervalMicros) : until, true);
         Pump();
+        ServeTap();
     }
     NotePollResult(true);
 }
@@ -415,6 +441,10 @@ void Machine::EmptyPoll(PollKind kind) {
     } else {
         keyboardSpinMicros_ += until - now;
         waiting = keyboardSpinMicros_ >= KeyboardWaitMicros;
+    }
+    if (tap_ != nullptr) {
+        // The remote seats' input arrives without waking the backend.
+        until = std::min(until, now + TapIntervalMicros);
     }
     Idle(until, waiting);
     if (waiting) {
@@ -637,9 +667,15 @@ void WaitNextTick(bool stopOnKey) {
 
 void Tone(int hz) {
     CurrentMachine().Tone(hz);
+    if (MachineTap* tap = CurrentMachine().Tap()) {
+        tap->ToneChanged(hz);
+    }
 }
 void NoTone() {
     CurrentMachine().NoTone();
+    if (MachineTap* tap = CurrentMachine().Tap()) {
+        tap->ToneChanged(0);
+    }
 }
 
 int RunAndWait(const std::filesystem::path& program, const std::string& argument,
@@ -677,4 +713,95 @@ void VisualBell() {
 
 std::string SpeakerProblem() {
     return CurrentMachine().SpeakerProblem();
+}
+
+// ---- the remote seats ----
+
+bool Machine::WindowMayAct(std::uint8_t ascii, std::uint8_t scan) {
+    return tap_ == nullptr || injecting_ || tap_->WindowMayAct(ascii, scan);
+}
+
+void Machine::ServeTap() {
+    if (tap_ == nullptr) {
+        return;
+    }
+    // Real time even on a virtual clock: the seats are people.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    if (now - tapServed_ < TapIntervalMicros) {
+        return;
+    }
+    tapServed_ = now;
+    TapFrame frame;
+    if (mode_ != VideoMode::Text) {
+        frame.Width = width_;
+        frame.Height = height_;
+        frame.Pixels = frame_.data();
+        frame.ColourCount = mode_ == VideoMode::Vga320x200 ? 256 : 16;
+        for (int i = 0; i < frame.ColourCount; ++i) {
+            frame.Colours[static_cast<std::size_t>(i)] = IndexToRgb(i);
+        }
+    }
+    tapInput_.clear();
+    tap_->Serve(frame, tapInput_);
+    injecting_ = true;
+    for (const TapInput& input : tapInput_) {
+        if (input.What == TapInput::Kind::Key) {
+            PushKey(input.Ascii, input.Scan);
+        } else {
+            SetMousePosition(input.X, input.Y);
+            SetMouseButtons(input.Buttons);
+        }
+    }
+    injecting_ = false;
+    if (!tapInput_.empty()) {
+        // The game's answer to the input goes out at once, not a whole interval later.
+        tapServed_ = now - TapIntervalMicros + TapAnswerMicros;
+    }
+    // The tap's notes wait for the game's own to end.
+    const std::string& current = CurrentNote();
+    if (current.empty() || current == tapNote_) {
+        if (std::string note = tap_->HostNote(); !note.empty() && note != current) {
+            ShowNote(note);
+            tapNote_ = note;
+        }
+    }
+}
+
+void SetMachineTap(MachineTap* tap) {
+    CurrentMachine().SetTap(tap);
+}
+
+bool PlaysAtRemoteSeat(int player) {
+    if (HasMachine()) {
+        if (MachineTap* tap = CurrentMachine().Tap()) {
+            return tap->SeatTaken(player);
+        }
+    }
+    return false;
+}
+
+void SetTurnHolder(int player, const std::string& curtain, int colourIndex) {
+    if (HasMachine()) {
+        if (MachineTap* tap = CurrentMachine().Tap()) {
+            tap->SetTurnHolder(player, curtain, CurrentMachine().IndexToRgb(colourIndex));
+        }
+    }
+}
+
+void BeginHostDialog() {
+    if (HasMachine()) {
+        if (MachineTap* tap = CurrentMachine().Tap()) {
+            tap->SetHostDialog(true);
+        }
+    }
+}
+
+void EndHostDialog() {
+    if (HasMachine()) {
+        if (MachineTap* tap = CurrentMachine().Tap()) {
+            tap->SetHostDialog(false);
+        }
+    }
 }

@@ -5,6 +5,8 @@
 // SetMachine installed for this thread.
 #pragma once
 
+#include "platform/seats.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -214,6 +216,10 @@ class Machine {
     // or sound switched off for the program); empty when it can sound.
     virtual std::string SpeakerProblem() const { return {}; }
 
+    // ---- the remote seats (platform/seats.h) ----
+    void SetTap(MachineTap* tap) { tap_ = tap; }
+    MachineTap* Tap() const { return tap_; }
+
   protected:
     // Microseconds on this machine's clock (real or virtual).
     virtual std::int64_t NowMicros() = 0;
@@ -274,6 +280,8 @@ class Machine {
 
   private:
     void ResetPalette();
+    void ServeTap();
+    bool WindowMayAct(std::uint8_t ascii, std::uint8_t scan);
     void ClampMouse();
     void BeginPoll(PollCall call);
     void Fed(const MachineInputRecord& input) {
@@ -318,6 +326,12 @@ class Machine {
     bool visualBell_ = true;
     std::int64_t bellEnd_ = 0;
     std::uint32_t overlayGeneration_ = 0;
+
+    MachineTap* tap_ = nullptr;
+    std::int64_t tapServed_ = 0;
+    bool injecting_ = false;
+    std::vector<TapInput> tapInput_;
+    std::string tapNote_;
 
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;

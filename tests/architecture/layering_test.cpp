@@ -107,6 +107,10 @@ bool Allowed(const std::string& file, const std::string& target) {
     if (StartsWith(file, "platform/")) {
         return StartsWith(target, "platform/");
     }
+    // The remote seats' service knows the machine's frames and input alone.
+    if (StartsWith(file, "remote/")) {
+        return StartsWith(target, "remote/") || StartsWith(target, "platform/");
+    }
     if (StartsWith(file, "tools/")) {
         return StartsWith(target, "rules/") || StartsWith(target, "tools/") ||
                StartsWith(target, "commandline/");

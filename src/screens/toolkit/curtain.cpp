@@ -2,6 +2,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/seats.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
 #include "screens/toolkit/input.h"
@@ -22,6 +23,22 @@ PlayerCurtainRecord PlayerCurtain(int player) {
     auto widen = [](std::uint8_t v) { return static_cast<std::uint32_t>((v << 2) | (v >> 4)); };
     curtain.Rgb = widen(c.R) << 16 | widen(c.G) << 8 | widen(c.B);
     return curtain;
+}
+
+std::string TurnCurtainText(int player) {
+    return PlayerCurtain(player).Title + " is taking a turn";
+}
+
+int TurnCurtainColour(int player) {
+    return PlayerColour(player);
+}
+
+SeatTurn::SeatTurn(int player) {
+    SetTurnHolder(player, TurnCurtainText(player), TurnCurtainColour(player));
+}
+
+SeatTurn::~SeatTurn() {
+    SetTurnHolder(0, "", 0);
 }
 
 OverlayLines HandOverLines(int player) {

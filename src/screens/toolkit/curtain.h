@@ -17,6 +17,21 @@ struct PlayerCurtainRecord {
 };
 PlayerCurtainRecord PlayerCurtain(int player);
 
+// The remote seats' privacy curtain over another player's turn: "Player #2
+// is taking a turn", in the player's colour (an index of the 16 colours).
+std::string TurnCurtainText(int player);
+int TurnCurtainColour(int player);
+
+// Tells the machine's remote seats that player's human turn runs for the life
+// of the object; afterwards everyone watches again.
+class SeatTurn {
+  public:
+    explicit SeatTurn(int player);
+    ~SeatTurn();
+    SeatTurn(const SeatTurn&) = delete;
+    SeatTurn& operator=(const SeatTurn&) = delete;
+};
+
 // The hand-over's lines: the curtain's words and how to take it away.
 OverlayLines HandOverLines(int player);
 

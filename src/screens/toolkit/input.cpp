@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/seats.h"
 #include "rules/core/random.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
@@ -14,8 +15,18 @@ void SetGameKeyHandler(GameKeyHandler handler) {
 }
 
 void HandleGameKey(std::uint8_t code) {
-    if (GameKeys != nullptr) {
-        GameKeys(code);
+    if (GameKeys == nullptr) {
+        return;
+    }
+    // The quit question and the options menu (save, load, players) answer
+    // the host's own window alone.
+    const bool hostOnly = code == GameKeyEscape || code == GameKeyOptions;
+    if (hostOnly) {
+        BeginHostDialog();
+    }
+    GameKeys(code);
+    if (hostOnly) {
+        EndHostDialog();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/seats.h"
 #include "rules/core/console.h"
 #include "rules/core/state.h"
 #include "rules/core/text.h"
@@ -95,10 +96,12 @@ bool HandOverNeeded() {
 }
 
 void GameScreen::PlayHumanTurn() {
+    const SeatTurn seat(Game.CurrentPlayer);
     if (autosave_) {
         Autosave();
     }
-    if (handOver_ && HandOverNeeded()) {
+    // A player at a remote seat has the privacy curtain of the seats instead.
+    if (handOver_ && HandOverNeeded() && !PlaysAtRemoteSeat(Game.CurrentPlayer)) {
         HandOverTo(Game.CurrentPlayer);
     }
     RunHumanTurn();
