@@ -1,6 +1,9 @@
 #include "rules/core/text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -153,4 +156,61 @@ std::string LowerText(std::string_view text) {
 
 std::string YesNo(bool flag) {
     return flag ? "Yes" : "No";
+}
+
+std::string ShortestText(double value) {
+    if (value == 0) {
+        return std::signbit(value) ? "-0" : "0";
+    }
+    // The fewest significant digits that read back as the value; "%.*e"
+    // rounds correctly, so the first precision that reads back is the
+    // shortest, and its digits are the nearest of that length.
+    char buffer[48];
+    int precision = 1;
+    for (; precision < 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            break;
+        }
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value);
+    const std::string text = buffer;
+    const bool negative = text[0] == '-';
+    const std::size_t mark = text.find('e');
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < mark; ++i) {
+        if (text[i] != '.') {
+            digits += text[i];
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    const int exponent = std::atoi(text.c_str() + mark + 1);
+    const int count = static_cast<int>(digits.size());
+
+    std::string plain;
+    if (exponent >= count - 1) {
+        // A whole number is written with all its digits, exact, not the
+        // shortest digits padded with zeros.
+        std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(value));
+        plain = buffer;
+    } else if (exponent >= 0) {
+        plain = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    std::string scientific = digits.substr(0, 1);
+    if (count > 1) {
+        scientific += "." + digits.substr(1);
+    }
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    scientific += exponent < 0 ? "e-" : "e+";
+    if (magnitude < 10) {
+        scientific += '0';
+    }
+    scientific += std::to_string(magnitude);
+    const std::string& shorter = plain.size() <= scientific.size() ? plain : scientific;
+    return negative ? "-" + shorter : shorter;
 }
