@@ -156,7 +156,7 @@ Module.vgx = (function () {
         zeroWaits.push(fire);
         channel.port2.postMessage(0);
       };
-      timer = setTimeout(fire, ms);
+      timer = setTimeout(fire, Math.floor(ms));
     },
     tone: setTone,
     note: function (text) {

@@ -31,6 +31,7 @@ constexpr std::int64_t PresentIntervalMicros = 16'667;
 // A game that computes without waiting still gives the page a turn this
 // often, so that it paints and takes input.
 constexpr std::int64_t YieldIntervalMicros = 25'000;
+constexpr std::int64_t TimerMinimumMicros = 4'000;
 
 enum EventKind {
     NamedKeyEvent = 1,
@@ -83,7 +84,12 @@ class WebMachine : public Machine {
         }
     }
 
-    void Idle(std::int64_t untilMicros, bool) override {
+    void Idle(std::int64_t untilMicros, bool waiting) override {
+        if (!waiting) {
+            // A computation that checks for a key: the page's turn, no more.
+            Wait(0);
+            return;
+        }
         std::int64_t target = untilMicros;
         if (NeedsPresent()) {
             if (NowMicros() >= lastPresent_ + PresentIntervalMicros) {
@@ -137,7 +143,9 @@ class WebMachine : public Machine {
     // Gives the page its turn for at most micros (0: at once back), or until
     // input comes.
     void Wait(std::int64_t micros) {
-        VgxWait(static_cast<double>(std::max<std::int64_t>(micros, 0)) / 1000.0);
+        // The browser's timers wait at least 4 ms once nested: a shorter
+        // wait is the page's turn at once, and the caller comes back.
+        VgxWait(micros < TimerMinimumMicros ? 0.0 : static_cast<double>(micros) / 1000.0);
         lastYield_ = NowMicros();
         if (!CurrentNote().empty() || noteUp_) {
             // The note ends on the game's clock: the page is told when.
