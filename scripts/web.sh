@@ -17,8 +17,12 @@ scripts/install-deps.sh web >&2
 # Debian's emcc finds its node modules here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 native=${VARGOLEX_NATIVE_BUILD:-build-web-native}
-cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARGOLEX_BENCH=OFF \
-  -DVARGOLEX_TESTS=${VARGOLEX_WEB_TESTS:-OFF} >/dev/null
+# A native build that exists already (scripts/test.sh passes its own) is
+# used as it is configured.
+if [[ ! -f $native/CMakeCache.txt ]]; then
+  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARGOLEX_BENCH=OFF \
+    -DVARGOLEX_TESTS=${VARGOLEX_WEB_TESTS:-OFF} >/dev/null
+fi
 if [[ ${VARGOLEX_WEB_TESTS:-OFF} == ON ]]; then
   cmake --build "$native" --target vargolex_data vargolex web_setup_reference >&2
 else
@@ -26,7 +30,7 @@ else
 fi
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVARGOLEX_TESTS=${VARGOLEX_WEB_TESTS:-OFF} -DVARGOLEX_NATIVE_BUILD="$PWD/$native" >/dev/null
-cmake --build build-web >&2
+cmake --build build-web -j "${VARGOLEX_JOBS:-$(nproc)}" >&2
 site=$PWD/build-web/site
 if [[ $build_only == 1 ]]; then
   echo "$site"
