@@ -41,10 +41,7 @@ Module.vgx = (function () {
   // The speaker: a square wave, started on the first gesture (browsers
   // let a page make a sound only after one).
   function startAudio() {
-    if (audio) {
-      if (audio.state === 'suspended') audio.resume();
-      return;
-    }
+    if (audio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audio = new Context();
@@ -58,12 +55,22 @@ Module.vgx = (function () {
     setTone(toneHz);
   }
 
+  // A silent speaker suspends the audio output after a while, so that a
+  // waiting page costs no audio thread.
+  var suspendTimer = 0;
   function setTone(hz) {
     toneHz = hz;
     if (!audio) return;
+    clearTimeout(suspendTimer);
+    if (hz > 0 && audio.state === 'suspended') audio.resume();
     var now = audio.currentTime;
     if (hz > 0) oscillator.frequency.setValueAtTime(hz, now);
     gain.gain.setValueAtTime(hz > 0 ? 0.12 : 0, now);
+    if (hz <= 0) {
+      suspendTimer = setTimeout(function () {
+        if (toneHz <= 0) audio.suspend();
+      }, 1000);
+    }
   }
 
   function gamePoint(e) {

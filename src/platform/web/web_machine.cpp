@@ -80,18 +80,13 @@ class WebMachine : public Machine {
             Present();
         }
         if (now - lastYield_ >= YieldIntervalMicros) {
-            Wait(0);
+            Yield();
         }
     }
 
     void Idle(std::int64_t untilMicros, bool waiting) override {
-        if (!waiting) {
-            // A computation that checks for a key: the page's turn, no more.
-            Wait(0);
-            return;
-        }
         std::int64_t target = untilMicros;
-        if (NeedsPresent()) {
+        if (waiting && NeedsPresent()) {
             if (NowMicros() >= lastPresent_ + PresentIntervalMicros) {
                 Present();
             } else {
@@ -102,6 +97,7 @@ class WebMachine : public Machine {
             target = std::min(target, noteEnd);
         }
         Wait(target - NowMicros());
+        lastPoll_ = NowMicros(); // the wait is not the game's work
     }
 
     void WaitForInput() override {
@@ -122,7 +118,13 @@ class WebMachine : public Machine {
             if (left <= 0) {
                 return;
             }
-            Wait(left);
+            // The browser's timers wait at least 4 ms once nested: the end
+            // of a sleep is given in turns of the page, each back at once.
+            if (left >= TimerMinimumMicros) {
+                Wait(left - TimerMinimumMicros / 2);
+            } else {
+                Yield();
+            }
         }
     }
 
@@ -139,13 +141,32 @@ class WebMachine : public Machine {
 
     void NoteShown(const std::string& text) override { VgxNote(text.c_str()); }
 
+    // Polls closer together than this are a wait loop; farther apart, the
+    // game worked in between (the movement step polls once per ship).
+    bool PollIsSpinning() override {
+        const std::int64_t now = NowMicros();
+        const bool spinning = now - lastPoll_ < 100;
+        lastPoll_ = now;
+        return spinning;
+    }
+
   private:
     // Gives the page its turn for at most micros (0: at once back), or until
     // input comes.
+    // Gives the page its turn for about micros (at least a millisecond), or
+    // until input comes.
     void Wait(std::int64_t micros) {
-        // The browser's timers wait at least 4 ms once nested: a shorter
-        // wait is the page's turn at once, and the caller comes back.
-        VgxWait(micros < TimerMinimumMicros ? 0.0 : static_cast<double>(micros) / 1000.0);
+        VgxWait(std::max(1.0, static_cast<double>(micros) / 1000.0));
+        AfterWait();
+    }
+
+    // Gives the page its turn and comes back at once.
+    void Yield() {
+        VgxWait(0.0);
+        AfterWait();
+    }
+
+    void AfterWait() {
         lastYield_ = NowMicros();
         if (!CurrentNote().empty() || noteUp_) {
             // The note ends on the game's clock: the page is told when.
@@ -255,6 +276,7 @@ class WebMachine : public Machine {
     double start_ = 0;
     std::int64_t lastPresent_ = -PresentIntervalMicros;
     std::int64_t lastYield_ = 0;
+    std::int64_t lastPoll_ = 0;
     bool noteUp_ = false;
     FrameChanges changes_;
     std::vector<PixelRect> rects_;
