@@ -22,7 +22,7 @@ lint)
   packages=(lintian)
   ;;
 web)
-  packages+=(emscripten nodejs python3 chromium ccache)
+  packages+=(emscripten nodejs python3 chromium ccache xvfb xauth xdotool)
   ;;
 test)
   packages+=(

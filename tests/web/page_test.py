@@ -3,9 +3,11 @@
 DevTools protocol on --remote-debugging-pipe, served from 127.0.0.1: a table
 of checks run in order, each on the page as the one before left it.
 
-Usage: page_test.py --site DIR --native BUILD [--keep]
+Usage: page_test.py --site DIR --native BUILD [--window] [--keep]
   DIR    the page's folder (index.html, .js, .wasm, .data)
   BUILD  a native build: vargolex for --inspect, web_setup_reference
+  --window  the page in a real window on a private Xvfb, its input from
+            xdotool (WINDOW_CHECKS) instead of the headless checks
 """
 import argparse
 import base64
@@ -52,7 +54,7 @@ class Browser:
     """Chromium reads commands from its fd 3 and writes answers to fd 4, each
     message a JSON text ended by a NUL byte."""
 
-    def __init__(self, chromium, profile):
+    def __init__(self, chromium, profile, display=None):
         to_child_r, self.to_child = os.pipe()
         self.from_child, from_child_w = os.pipe()
 
@@ -60,15 +62,20 @@ class Browser:
             os.dup2(to_child_r, 3)
             os.dup2(from_child_w, 4)
 
-        args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+        args = [chromium, "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--user-data-dir=" + profile, "--remote-debugging-pipe",
                 "--window-size=800,600", "--disable-background-timer-throttling",
                 "--disable-renderer-backgrounding", "--mute-audio"]
+        if display is None:
+            args.append("--headless")
         if os.geteuid() == 0:
             args.append("--no-sandbox")
         args.append("about:blank")
-        self.process = subprocess.Popen(args, preexec_fn=wire, close_fds=False,
+        env = dict(os.environ)
+        if display is not None:
+            env["DISPLAY"] = display
+        self.process = subprocess.Popen(args, preexec_fn=wire, close_fds=False, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_child_r)
         os.close(from_child_w)
@@ -264,12 +271,14 @@ class Run:
             time.sleep(0.4)
         time.sleep(0.5)
 
-    def setup_matches(self):
-        """The canvas against the native setup screen: any difference lies
-        inside one cursor's box."""
+    def setup_difference(self):
+        """The box (x, y, w, h) of the pixels where the canvas differs from
+        the native setup screen, None when it is the same; a size mismatch
+        is a Failure."""
         ours = self.page.canvas_rgb()
         if len(ours) != len(self.reference):
-            return f"the canvas has {len(ours) // 3} pixels, the reference {len(self.reference) // 3}"
+            raise Failure(f"the canvas has {len(ours) // 3} pixels,"
+                          f" the reference {len(self.reference) // 3}")
         xs, ys = [], []
         for i in range(0, len(ours), 3):
             if ours[i:i + 3] != self.reference[i:i + 3]:
@@ -277,11 +286,15 @@ class Run:
                 ys.append((i // 3) // 640)
         if not xs:
             return None
-        w, h = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
-        if w <= 12 and h <= 19:
+        return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+    def setup_matches(self):
+        """None when any difference from the native setup screen lies inside
+        one cursor's box, else what differs."""
+        box = self.setup_difference()
+        if box is None or (box[2] <= 12 and box[3] <= 19):
             return None
-        return (f"{len(xs)} pixels differ in a box {w}x{h} at ({min(xs)},{min(ys)}),"
-                " more than the cursor")
+        return f"pixels differ in a box {box[2]}x{box[3]} at ({box[0]},{box[1]}), more than the cursor"
 
     def first_frame(self):
         self.start_page()
@@ -406,6 +419,102 @@ class Run:
             raise Failure(f"the program ended with exit code {code}")
 
 
+class WindowRun(Run):
+    """The page in a real Chromium window on a private X server, its keys,
+    clicks and wheel from xdotool: what a player's desktop sends."""
+
+    def __init__(self, args, page, url, work, display):
+        super().__init__(args, page, url, work)
+        self.display = display
+
+    def xdotool(self, *words):
+        subprocess.run(["xdotool", *words], check=True, env={**os.environ, "DISPLAY": self.display},
+                       stdout=subprocess.DEVNULL)
+
+    def screen_point(self, x, y):
+        """The X screen's point that shows the game's (x, y)."""
+        return self.page.js(f"""(() => {{
+            const r = Module.canvas.getBoundingClientRect();
+            const left = screenX + (outerWidth - innerWidth) / 2;
+            const top = screenY + outerHeight - innerHeight;
+            return [Math.round(left + r.left + ({x} + 0.5) * r.width / 640),
+                    Math.round(top + r.top + ({y} + 0.5) * r.height / 480)]; }})()""")
+
+    def window_start(self):
+        self.start_page()
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                 "Vargolex III"], capture_output=True, text=True, check=True,
+                                env={**os.environ, "DISPLAY": self.display}, timeout=20)
+        self.xdotool("windowfocus", "--sync", window.stdout.split()[0])
+
+    def window_title_key(self):
+        self.page.wait_for("Module.canvas.dataset.mode === '320x200'", 5, "the title's mode")
+        deadline = time.monotonic() + 20
+        while self.page.mode() != "640x480":
+            if time.monotonic() > deadline:
+                raise Failure("keys from X did not pass the title")
+            self.xdotool("key", "space")
+            time.sleep(0.4)
+        time.sleep(0.5)
+
+    def window_setup_pixels(self):
+        x, y = self.screen_point(100, 300)
+        self.xdotool("mousemove", str(x), str(y))
+        time.sleep(0.5)
+        self.setup_pixels()
+        box = self.setup_difference()
+        if box is None or not (100 <= box[0] and box[0] + box[2] <= 112 and 300 <= box[1] and
+                               box[1] + box[3] <= 319):
+            raise Failure(f"the cursor is not drawn at the pointer's place (100,300): {box}")
+
+    def window_manual(self):
+        x, y = self.screen_point(470, 460)  # "Instructions"
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
+        blue = ("(() => { const d = Module.canvas.getContext('2d')"
+                ".getImageData(0, 0, 640, 480).data; let n = 0;"
+                " for (let i = 0; i < d.length; i += 4)"
+                "   if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 170) n++;"
+                " return n > 640 * 480 / 2; })()")
+        self.page.wait_for(blue, 10, "the manual after a click on Instructions")
+        time.sleep(0.3)
+        before = self.page.canvas_rgb()
+        self.xdotool("click", "5")  # the wheel towards the player
+        time.sleep(0.5)
+        if self.page.canvas_rgb() == before:
+            raise Failure("the wheel did not scroll the manual")
+        self.xdotool("key", "Escape")
+        deadline = time.monotonic() + 10
+        while (problem := self.setup_matches()) is not None:
+            if time.monotonic() > deadline:
+                raise Failure("after the manual the setup screen is not back: " + problem)
+            time.sleep(0.2)
+
+
+WINDOW_CHECKS = [
+    ("the page opens in a window", WindowRun.window_start),
+    ("a key from X passes the title", WindowRun.window_title_key),
+    ("the setup screen in the window equals the native one; the cursor follows X's pointer",
+     WindowRun.window_setup_pixels),
+    ("a click opens the manual, the wheel scrolls it, Esc closes it", WindowRun.window_manual),
+]
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            raise Failure("Xvfb did not start")
+        number += chunk
+    os.close(read)
+    return server, ":" + number.decode().strip()
+
+
 CHECKS = [
     ("the first frame within 2 s", Run.first_frame),
     ("a key passes the title", Run.title_key),
@@ -422,6 +531,8 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--native", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--window", action="store_true",
+                        help="a real window on a private Xvfb, input from xdotool")
     args = parser.parse_args()
     chromium = os.environ.get("VARGOLEX_CHROMIUM") or shutil.which("chromium") or \
         shutil.which("chromium-browser")
@@ -431,13 +542,14 @@ def main():
     work = tempfile.mkdtemp(prefix="vargolex-web-")
     os.makedirs(os.path.join(work, "native-saves"))
     server = serve(args.site)
-    browser = Browser(chromium, os.path.join(work, "profile"))
+    xserver, display = start_xvfb() if args.window else (None, None)
+    browser = Browser(chromium, os.path.join(work, "profile"), display)
     failed = 0
     try:
         page = Page(browser)
         url = f"http://127.0.0.1:{server.server_address[1]}/index.html?arg=--seed&arg={SEED}"
-        run = Run(args, page, url, work)
-        for name, check in CHECKS:
+        run = WindowRun(args, page, url, work, display) if args.window else Run(args, page, url, work)
+        for name, check in WINDOW_CHECKS if args.window else CHECKS:
             started = time.monotonic()
             try:
                 check(run)
@@ -451,6 +563,9 @@ def main():
     finally:
         browser.close()
         server.shutdown()
+        if xserver:
+            xserver.terminate()
+            xserver.wait()
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,8 @@ constexpr std::int64_t PresentIntervalMicros = 16'667;
 // often, so that it paints and takes input.
 constexpr std::int64_t YieldIntervalMicros = 25'000;
 constexpr std::int64_t TimerMinimumMicros = 4'000;
+// How long a mouse button change stays visible before the next is taken.
+constexpr std::int64_t ButtonHoldMicros = 30'000;
 
 enum EventKind {
     NamedKeyEvent = 1,
@@ -156,6 +159,9 @@ class WebMachine : public Machine {
     // Gives the page its turn for about micros (at least a millisecond), or
     // until input comes.
     void Wait(std::int64_t micros) {
+        if (eventPending_) {
+            micros = std::min(micros, buttonHeldUntil_ - NowMicros());
+        }
         VgxWait(std::max(1.0, static_cast<double>(micros) / 1000.0));
         AfterWait();
     }
@@ -177,9 +183,22 @@ class WebMachine : public Machine {
         }
     }
 
+    // The page's input in order. A change of the mouse buttons stays in view
+    // for ButtonHoldMicros before the next is taken, so that a quick click
+    // is seen pressed by the game's next poll.
     void TakeEvents() {
-        int event[3];
-        while (VgxTakeEvent(event) != 0) {
+        for (;;) {
+            if (!eventPending_) {
+                if (VgxTakeEvent(pending_.data()) == 0) {
+                    return;
+                }
+                eventPending_ = true;
+            }
+            if (pending_[0] == ButtonsEvent && ButtonChangeHeld()) {
+                return;
+            }
+            eventPending_ = false;
+            const std::array<int, 3>& event = pending_;
             switch (event[0]) {
             case NamedKeyEvent:
                 if (event[1] >= 0 && event[1] < WebKeyCount()) {
@@ -197,6 +216,7 @@ class WebMachine : public Machine {
                 break;
             case ButtonsEvent:
                 SetMouseButtons(event[1]);
+                buttonHeldUntil_ = NowMicros() + ButtonHoldMicros;
                 break;
             case WheelEvent:
                 AddWheelSteps(event[1]);
@@ -206,6 +226,8 @@ class WebMachine : public Machine {
             }
         }
     }
+
+    bool ButtonChangeHeld() { return NowMicros() < buttonHeldUntil_; }
 
     bool NeedsPresent() const {
         return CurrentVideoMode() != VideoMode::Text && (FrameChanged() || CursorNews());
@@ -277,6 +299,9 @@ class WebMachine : public Machine {
     std::int64_t lastPresent_ = -PresentIntervalMicros;
     std::int64_t lastYield_ = 0;
     std::int64_t lastPoll_ = 0;
+    std::int64_t buttonHeldUntil_ = 0;
+    std::array<int, 3> pending_{};
+    bool eventPending_ = false;
     bool noteUp_ = false;
     FrameChanges changes_;
     std::vector<PixelRect> rects_;
