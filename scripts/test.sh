@@ -36,7 +36,7 @@ ctest --test-dir build-fuzz -L fuzz --timeout 300
 echo "== Web page (emscripten) and its checks in headless Chromium and node"
 # The normal build above is the native one the page takes its data files
 # and its reference tools from.
-VARGOLEX_NATIVE_BUILD=build-test VARGOLEX_WEB_TESTS=ON scripts/web.sh --build-only >/dev/null
+VARGOLEX_NATIVE_BUILD=build-test VARGOLEX_WEB_TESTS=ON VARGOLEX_WERROR=ON scripts/web.sh --build-only >/dev/null
 ctest --test-dir build-web -L web --timeout 900
 
 echo "All tests passed."

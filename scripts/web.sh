@@ -29,7 +29,7 @@ else
   cmake --build "$native" --target vargolex_data >&2
 fi
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVARGOLEX_TESTS=${VARGOLEX_WEB_TESTS:-OFF} -DVARGOLEX_NATIVE_BUILD="$PWD/$native" >/dev/null
+  -DWERROR=${VARGOLEX_WERROR:-OFF} -DVARGOLEX_TESTS=${VARGOLEX_WEB_TESTS:-OFF} -DVARGOLEX_NATIVE_BUILD="$PWD/$native" >/dev/null
 cmake --build build-web -j "${VARGOLEX_JOBS:-$(nproc)}" >&2
 site=$PWD/build-web/site
 if [[ $build_only == 1 ]]; then
