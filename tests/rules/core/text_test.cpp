@@ -125,4 +125,16 @@ TEST(Text, ShortestTextAgreesWithToChars) {
         ++compared;
     }
     EXPECT_GT(compared, 190000);
+    // Powers of two, whose rounding interval is lopsided, and their neighbours.
+    for (int e = -1074; e <= 1023; ++e) {
+        const double power = std::ldexp(1.0, e);
+        for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) {
+            if (!std::isfinite(value)) {
+                continue;
+            }
+            char buffer[40];
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+            ASSERT_EQ(ShortestText(value), std::string(buffer, result.ptr)) << e;
+        }
+    }
 }
