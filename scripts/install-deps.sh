@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs: "play" (the default) for the
 # game alone, "test" adds what the tests, benchmarks and fuzzers need,
-# "package" what the Debian package needs, "lint" lintian alone.
+# "package" what the Debian package needs, "lint" lintian alone, "web" the
+# web page's build (emscripten) and its checks (node, python3, chromium).
 set -euo pipefail
 
 what=${1:-play}
@@ -22,6 +23,9 @@ package)
 lint)
   packages=(lintian)
   ;;
+web)
+  packages+=(emscripten nodejs python3 chromium ccache xvfb xauth xdotool)
+  ;;
 test)
   packages+=(
     ccache
@@ -33,7 +37,7 @@ test)
   )
   ;;
 *)
-  echo "usage: $0 [play|test|package|lint]" >&2
+  echo "usage: $0 [play|test|package|lint|web]" >&2
   exit 2
   ;;
 esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build (warnings are
-# errors), the sanitizer build, and a short run of each fuzz target.
+# errors), the sanitizer build, a short run of each fuzz target, and the web
+# page's build with its checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -33,5 +34,11 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DVARGOLEX_FUZZ=ON -DVARGOLEX_TESTS=OFF -DVARGOLEX_BENCH=OFF -DWERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz -L fuzz --timeout 300
+
+echo "== Web page (emscripten) and its checks in headless Chromium and node"
+# The normal build above is the native one the page takes its data files
+# and its reference tools from.
+VARGOLEX_NATIVE_BUILD=build-test VARGOLEX_WEB_TESTS=ON VARGOLEX_WERROR=ON scripts/web.sh --build-only >/dev/null
+ctest --test-dir build-web -L web --timeout 900
 
 echo "All tests passed."

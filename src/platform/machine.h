@@ -160,6 +160,9 @@ class Machine {
     // ---- programs ----
     virtual int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                            const std::vector<std::string>& options);
+    // True when this machine runs our programs itself (inside a web page)
+    // rather than starting them as processes: there is no program file.
+    virtual bool RunsProgramsItself() const { return false; }
 
     // ---- the session's journal ----
     void SetWatcher(MachineWatcher* watcher) { watcher_ = watcher; }

@@ -11,6 +11,17 @@
 
 class Machine;
 
+// The mouse cursor: the driver's arrow, B black, W white, its tip at the
+// mouse position. Every backend draws it over the shown picture.
+constexpr int MouseCursorWidth = 12;
+constexpr int MouseCursorHeight = 19;
+constexpr std::array<const char*, MouseCursorHeight> MouseCursorArt = {
+    "B...........", "BB..........", "BWB.........", "BWWB........", "BWWWB.......",
+    "BWWWWB......", "BWWWWWB.....", "BWWWWWWB....", "BWWWWWWWB...", "BWWWWWWWWB..",
+    "BWWWWWBBBBB.", "BWWBWWB.....", "BWB.BWWB....", "BB..BWWB....", "B....BWWB...",
+    ".....BWWB...", "......BWWB..", "......BWWB..", ".......BB...",
+};
+
 // A rectangle of pixels: left, top, width, height.
 struct PixelRect {
     int X = 0;

@@ -1,7 +1,8 @@
 #include "tools/json.h"
 
+#include "rules/core/text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 void JsonWriter::BeforeValue() {
@@ -63,10 +64,7 @@ JsonWriter& JsonWriter::Value(double v) {
         out_ += "null";
         return *this;
     }
-    char buffer[32];
-    // The shortest text that reads back as the same double.
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out_.append(buffer, result.ptr);
+    out_ += ShortestText(v);
     return *this;
 }
 

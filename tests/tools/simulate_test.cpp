@@ -7,6 +7,7 @@
 #include "rules/game/turncycle.h"
 #include "rules/ships/fleet.h"
 #include "support/fixtures.h"
+#include "support/golden_games.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -292,92 +293,11 @@ TEST_F(SimulatorTest, AFailedSaveIsReported) {
 // and review the change of the files like any other.
 namespace {
 
-std::string Flags(const ShipRecord& ship) {
-    std::string flags;
-    auto add = [&](bool on, const char* name) {
-        if (on) {
-            flags += flags.empty() ? name : std::string(",") + name;
-        }
-    };
-    add(ship.IsStarBase, "base");
-    add(ship.Booster, "booster");
-    add(ship.AutoMine, "automine");
-    add(ship.RepairedThisTurn, "repaired");
-    add(ship.Cloaked, "cloaked");
-    add(ship.AnyStar, "anystar");
-    add(ship.AnyBase, "anybase");
-    add(ship.RobotCrew, "robot");
-    add(ship.MineLaying, "mines");
-    add(ship.TorpedoFiring, "torpedoes");
-    add(ship.FlotillaLeader, "leader");
-    return flags.empty() ? "-" : flags;
-}
-
-// Only what the game reads: stale bytes of free slots and past string
-// lengths are left out.
-std::string DumpGame(const GameOutcome& outcome) {
-    std::ostringstream out;
-    out << "result " << (outcome.WinText.empty() ? "no winner" : outcome.WinText) << " | winner "
-        << outcome.Winner << " | player turns " << outcome.PlayerTurns << " | turn "
-        << Game.TurnNumber << " | current player " << Game.CurrentPlayer << "\n";
-    for (int p = 1; p <= Game.PlayersInGame; ++p) {
-        const PlayerRecord& player = Game.Players[p];
-        out << "player " << p << " | team " << int(player.Team) << " | money " << player.Money
-            << " | posture " << player.AiPosture << " | quota " << player.AiCargoQuota
-            << " | score " << PlayerScore(p) << "\n";
-        for (int slot = 1; slot <= MaxShips; ++slot) {
-            const ShipRecord& s = player.Ships[slot];
-            if (!s.InUse) {
-                continue;
-            }
-            out << "  ship " << slot << " " << s.Name.Str() << " | " << s.Pods.Str() << " | engine "
-                << int(s.EngineType) << " | at " << s.LocX << "," << s.LocY << " | dest " << s.DestX
-                << "," << s.DestY << " | armor " << s.Armor << " | cargo " << s.Cargo << " | torps "
-                << s.Torps << " | mines " << s.Mines << " | base " << s.MineBaseX << ","
-                << s.MineBaseY << " | target " << s.TargetX << "," << s.TargetY << " | flotilla "
-                << s.Flotilla << " | reload ";
-            for (std::uint8_t r : s.PodReload) {
-                out << int(r);
-            }
-            out << " | " << Flags(s) << "\n";
-        }
-        for (int j = 1; j <= MaxOrdnance; ++j) {
-            const OrdnanceRecord& x = player.Ordnance[j];
-            if (x.Kind != OrdnanceFree) {
-                out << "  " << (x.Kind == OrdnanceMine ? "mine " : "torpedo ") << j << " | at "
-                    << x.LocX << "," << x.LocY << " | target " << x.TargetX << "," << x.TargetY
-                    << " | age " << x.Age << "\n";
-            }
-        }
-    }
-    for (int k = 1; k <= MaxStars; ++k) {
-        const StarRecord& star = Game.Stars[k];
-        out << "star " << k << " | at " << star.StarX << "," << star.StarY << " | supply "
-            << star.Supply << "\n";
-    }
-    for (int h = 1; h <= MaxHoles; ++h) {
-        const HoleRecord& hole = Game.Holes[h];
-        out << "hole " << h << " | at " << hole.LocX << "," << hole.LocY << " | "
-            << (hole.Discovered ? "discovered" : "unseen") << (hole.LinkKnown ? ", linked" : "")
-            << "\n";
-    }
-    return out.str();
-}
-
-struct GoldenCase {
-    const char* File;
-    std::uint64_t Seed;
-    std::function<void(GameSettings&)> Adjust;
-};
-
 class GoldenGame : public GameTest, public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(GoldenGame, PlaysAsRecorded) {
     const GoldenCase& c = GetParam();
-    StartComputerGame(c.Seed, c.Adjust);
-    PlayOptions options;
-    options.TurnLimit = 20000;
-    std::string dump = DumpGame(PlayGame(options));
+    std::string dump = PlayGoldenGame(c);
 
     std::filesystem::path path = std::filesystem::path(VARGOLEX_GOLDEN_DIR) / c.File;
     if (std::getenv("VARGOLEX_UPDATE_GOLDEN") != nullptr) {
@@ -398,18 +318,7 @@ TEST_P(GoldenGame, PlaysAsRecorded) {
     EXPECT_EQ(actual.size(), expected.size()) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GoldenGame,
-                         ::testing::Values(GoldenCase{"two-players-seed-1.txt", 1, {}},
-                                           GoldenCase{"three-players-seed-2.txt", 2,
-                                                      [](GameSettings& s) { s.NumPlayers = 3; }},
-                                           GoldenCase{"four-players-seed-3.txt", 3,
-                                                      [](GameSettings& s) { s.NumPlayers = 4; }},
-                                           GoldenCase{"armed-random-bases-seed-4.txt", 4,
-                                                      [](GameSettings& s) {
-                                                          s.BaseDistribution = 1;
-                                                          s.BasesCanFire = true;
-                                                          s.BasePods = "SWKV";
-                                                      }}),
+INSTANTIATE_TEST_SUITE_P(Seeds, GoldenGame, ::testing::ValuesIn(GoldenCases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& c) {
                              std::string name = c.param.File;
                              name = name.substr(0, name.find('.'));

@@ -5,20 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace {
-
-// The mouse cursor: the driver's arrow, B black, W white.
-constexpr int CursorWidth = 12;
-constexpr int CursorHeight = 19;
-constexpr std::array<const char*, CursorHeight> CursorArt = {
-    "B...........", "BB..........", "BWB.........", "BWWB........", "BWWWB.......",
-    "BWWWWB......", "BWWWWWB.....", "BWWWWWWB....", "BWWWWWWWB...", "BWWWWWWWWB..",
-    "BWWWWWBBBBB.", "BWWBWWB.....", "BWB.BWWB....", "BB..BWWB....", "B....BWWB...",
-    ".....BWWB...", "......BWWB..", "......BWWB..", ".......BB...",
-};
-
-} // namespace
-
 bool SdlPresenter::SetMode(VideoMode mode, std::string& error) {
     const int w = mode == VideoMode::Ega640x480 ? 640 : 320;
     const int h = mode == VideoMode::Ega640x480 ? 480 : 200;
@@ -71,8 +57,8 @@ PixelRect SdlPresenter::CursorRect(const Machine& machine) const {
     // The driver's positions are 640x480 in either mode.
     const int cx = machine.MouseX() * w / 640;
     const int cy = machine.MouseY() * h / 480;
-    const int cw = std::min(CursorWidth, w - cx);
-    const int ch = std::min(CursorHeight, h - cy);
+    const int cw = std::min(MouseCursorWidth, w - cx);
+    const int ch = std::min(MouseCursorHeight, h - cy);
     return cw > 0 && ch > 0 ? PixelRect{cx, cy, cw, ch} : PixelRect{};
 }
 
@@ -87,7 +73,7 @@ void SdlPresenter::DrawCursorIn(const Machine& machine, const PixelRect& r, std:
     const int w = machine.FrameWidth();
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const char p = CursorArt[static_cast<std::size_t>(y - c.Y)][x - c.X];
+            const char p = MouseCursorArt[static_cast<std::size_t>(y - c.Y)][x - c.X];
             if (p != '.') {
                 rgb_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                      static_cast<std::size_t>(x)] = p == 'W' ? white : black;

@@ -1,6 +1,11 @@
 #include "rules/core/text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -153,4 +158,76 @@ std::string LowerText(std::string_view text) {
 
 std::string YesNo(bool flag) {
     return flag ? "Yes" : "No";
+}
+
+std::string ShortestText(double value) {
+    if (value == 0) {
+        return std::signbit(value) ? "-0" : "0";
+    }
+    // The fewest significant digits that read back as the value. "%.*e"
+    // rounds correctly, so its digits are the nearest of each length; at a
+    // power of two the interval that reads back is wider above than below,
+    // and the next digits up may read back where the nearest do not.
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    char buffer[48];
+    std::string digits;
+    int exponent = 0;
+    for (int precision = 1; precision <= 17 && digits.empty(); ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
+        const char* mark = std::strchr(buffer, 'e');
+        std::string nearest;
+        for (const char* p = buffer; p < mark; ++p) {
+            if (*p != '.') {
+                nearest += *p;
+            }
+        }
+        const int nearestExponent = std::atoi(mark + 1);
+        const std::uint64_t nearestValue = std::strtoull(nearest.c_str(), nullptr, 10);
+        for (const std::uint64_t candidate : {nearestValue, nearestValue + 1}) {
+            std::string text = std::to_string(candidate);
+            int e = nearestExponent;
+            if (text.size() > nearest.size()) {
+                // 99..9 + 1: one digit more, the exponent one up.
+                text.pop_back();
+                ++e;
+            }
+            const std::string written =
+                text.substr(0, 1) + "." + text.substr(1) + "e" + std::to_string(e);
+            if (std::strtod(written.c_str(), nullptr) == magnitude) {
+                digits = text;
+                exponent = e;
+                break;
+            }
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    const int count = static_cast<int>(digits.size());
+
+    std::string plain;
+    if (exponent >= count - 1) {
+        // A whole number is written with all its digits, exact, not the
+        // shortest digits padded with zeros.
+        std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);
+        plain = buffer;
+    } else if (exponent >= 0) {
+        plain = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    std::string scientific = digits.substr(0, 1);
+    if (count > 1) {
+        scientific += "." + digits.substr(1);
+    }
+    const int power = exponent < 0 ? -exponent : exponent;
+    scientific += exponent < 0 ? "e-" : "e+";
+    if (power < 10) {
+        scientific += '0';
+    }
+    scientific += std::to_string(power);
+    const std::string& shorter = plain.size() <= scientific.size() ? plain : scientific;
+    return negative ? "-" + shorter : shorter;
 }

@@ -27,3 +27,8 @@ char LowerLetter(char c);
 std::string UpperText(std::string_view text);
 std::string LowerText(std::string_view text);
 std::string YesNo(bool flag);
+// The shortest decimal text that reads back as the same finite double, in
+// plain or exponent form, whichever is shorter (plain on a tie): the text
+// std::to_chars gives, written out by hand because not every standard
+// library has that overload.
+std::string ShortestText(double value);

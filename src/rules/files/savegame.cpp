@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -264,11 +263,7 @@ class Locator {
     }
 
     static std::string ValueText(const Flag& v) { return std::to_string(v.Byte); }
-    static std::string ValueText(const Real48& v) {
-        char buffer[32];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, v.ToDouble());
-        return std::string(buffer, result.ptr);
-    }
+    static std::string ValueText(const Real48& v) { return ShortestText(v.ToDouble()); }
     template <typename T>
     requires std::is_integral_v<T>
     static std::string ValueText(T v) { return std::to_string(v); }

@@ -34,6 +34,10 @@ std::string SearchedFolders(const std::vector<fs::path>& folders) {
 }
 
 bool ViewerFound() {
+    // A machine that runs the viewer itself needs no program file of it.
+    if (HasMachine() && CurrentMachine().RunsProgramsItself()) {
+        return true;
+    }
     return access(ViewerProgramPath().c_str(), X_OK) == 0;
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 TEST(Text, NumbersToText) {
     EXPECT_EQ(IntToText(0), "0");
@@ -65,4 +70,71 @@ TEST(Text, LetterCase) {
     EXPECT_EQ(LowerText("Tu-Jp\xC4Z"), "tu-jp\xC4z");
     EXPECT_EQ(YesNo(true), "Yes");
     EXPECT_EQ(YesNo(false), "No");
+}
+
+TEST(Text, ShortestTextOfDoubles) {
+    struct Case {
+        double Value;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {1.0, "1"},
+        {-2.5, "-2.5"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.3333333333333333"},
+        {10000, "10000"},
+        {100000, "1e+05"},
+        {123456, "123456"},
+        {0.001, "0.001"},
+        {0.0001, "1e-04"},
+        {1e17 + 16, "100000000000000016"},
+        {0.00001, "1e-05"},
+        {1.5e300, "1.5e+300"},
+        {5e-324, "5e-324"},
+        {1e16, "1e+16"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShortestText(c.Value), c.Text) << c.Text;
+    }
+}
+
+// Every value a saved game or the inspector writes reads as the standard
+// library's own shortest text, over the whole range of exponents.
+TEST(Text, ShortestTextAgreesWithToChars) {
+    std::mt19937_64 bits(42);
+    int compared = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double value = 0;
+        const std::uint64_t word = bits();
+        if (i % 2 == 0) {
+            std::memcpy(&value, &word, sizeof value);
+        } else {
+            // Values of a few digits, as money and speeds are.
+            value = static_cast<double>(static_cast<std::int64_t>(word % 2000001) - 1000000) /
+                    std::pow(10.0, static_cast<double>(word >> 60));
+        }
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        char buffer[40];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        ASSERT_EQ(ShortestText(value), std::string(buffer, result.ptr));
+        ++compared;
+    }
+    EXPECT_GT(compared, 190000);
+    // Powers of two, whose rounding interval is lopsided, and their neighbours.
+    for (int e = -1074; e <= 1023; ++e) {
+        const double power = std::ldexp(1.0, e);
+        for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) {
+            if (!std::isfinite(value)) {
+                continue;
+            }
+            char buffer[40];
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+            ASSERT_EQ(ShortestText(value), std::string(buffer, result.ptr)) << e;
+        }
+    }
 }
