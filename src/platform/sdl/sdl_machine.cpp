@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_window.h"
 
 #include <SDL.h>
 
@@ -273,6 +274,19 @@ class SdlMachine : public Machine {
             return;
         }
         const int ms = static_cast<int>(std::clamp<std::int64_t>((micros + 999) / 1000, 1, 1000));
+        // On X the wait is ours: SDL's wakes itself with a message to the
+        // window over a second connection, which can reach the server after a
+        // close destroyed the window and end the program in an X error.
+        if (window_.IsOpen()) {
+            SDL_PumpEvents();
+            if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+                return;
+            }
+            if (WaitForX11Events(window_.Handle(), ms)) {
+                SDL_PumpEvents(); // as SDL's wait takes the news in itself
+                return;
+            }
+        }
         SDL_WaitEventTimeout(nullptr, ms);
     }
 
