@@ -103,6 +103,7 @@ class Machine {
     virtual void NoTone() = 0;
 
     // ---- programs ----
+    // Runs the program and waits for it, calling WhileProgramRuns meanwhile.
     virtual int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                            const std::vector<std::string>& options);
 
@@ -148,6 +149,15 @@ class Machine {
     // False when the game evidently worked between its last poll and this
     // one (the SDL machine measures the time); such polls never idle.
     virtual bool PollIsSpinning() { return true; }
+    // Called over and over while RunAndWait's program runs: the game is
+    // frozen, but the backend may keep its window answering the desktop (its
+    // events taken, its picture drawn again, input dropped) for up to micros
+    // before it returns. The default only sleeps.
+    virtual void WhileProgramRuns(std::int64_t micros);
+    // Ends RunAndWait's program, if one runs: asked to end, killed when it
+    // has not after a grace time, and reaped. For a backend that must leave
+    // while it runs (a signal); RunAndWait then returns -1.
+    void EndRunningProgram();
     // ShowNote was called (the backend shows it, or records it).
     virtual void NoteShown(const std::string&) {}
     // When the current note ends on this machine's clock (0: none).
@@ -202,6 +212,8 @@ class Machine {
     std::string noteText_;
     std::int64_t noteEnd_ = 0;
     bool closeAsEscape_ = false;
+
+    int runningProgram_ = 0; // RunAndWait's child, while it runs
 
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;

@@ -5,6 +5,7 @@
 #include "support/headless_fixture.h"
 #include "support/png_read.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -236,6 +237,32 @@ TEST_F(HeadlessMachineTest, RealProgramsGetTheirArgumentAsOneArgumentNeverAsACom
     EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", "", {}), 1);
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_EQ(machine.Machine::RunAndWait(dir / "no-such-program", "x", {}), -1);
+}
+
+// A machine that must leave while its program runs, as the window machine
+// does on a signal: the program is ended at its next look and RunAndWait
+// comes back at once, whether the program leaves when asked or must be killed.
+class LeavingMachine : public HeadlessMachine {
+  public:
+    int Looks = 0;
+
+  protected:
+    void WhileProgramRuns(std::int64_t micros) override {
+        if (++Looks == 3) {
+            EndRunningProgram();
+        }
+        Machine::WhileProgramRuns(micros);
+    }
+};
+
+TEST(RunningProgramTest, AMachineThatMustLeaveEndsItsProgram) {
+    for (const char* script : {"sleep 30", "trap '' TERM; while :; do sleep 0.05; done"}) {
+        LeavingMachine machine;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(machine.Machine::RunAndWait("/bin/sh", script, {"-c"}), -1) << script;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << script;
+        EXPECT_EQ(machine.Looks, 3) << script;
+    }
 }
 
 TEST_F(HeadlessMachineTest, AFileNameThatLooksLikeAnOptionIsGivenAsAFile) {

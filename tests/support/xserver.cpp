@@ -327,7 +327,7 @@ namespace {
 
 // A shown window of that name among the root's children (SDL's windows are
 // top-level; without a window manager nothing reparents them).
-Window ShownWindowNamed(Display* d, const std::string& name) {
+Window ShownWindowNamed(Display* d, const std::string& name, Window besides) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -342,7 +342,7 @@ Window ShownWindowNamed(Display* d, const std::string& name) {
         if (XGetWindowAttributes(d, children[i], &attributes) != 0 &&
             attributes.map_state == IsViewable && XFetchName(d, children[i], &title) != 0 &&
             title != nullptr) {
-            found = name == title ? children[i] : 0;
+            found = name == title && children[i] != besides ? children[i] : 0;
         }
         if (title != nullptr) {
             XFree(title);
@@ -361,7 +361,8 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
 
 } // namespace
 
-std::string FindShownWindow(const std::string& name, std::chrono::milliseconds limit) {
+std::string FindShownWindow(const std::string& name, std::chrono::milliseconds limit,
+                            const std::string& besides) {
     XConnection x;
     if (x.D == nullptr) {
         return {};
@@ -369,7 +370,8 @@ std::string FindShownWindow(const std::string& name, std::chrono::milliseconds l
     XErrorHandler old = XSetErrorHandler(IgnoreXErrors);
     const auto end = Clock::now() + limit;
     Window found = 0;
-    while ((found = ShownWindowNamed(x.D, name)) == 0 && Clock::now() < end) {
+    const Window other = besides.empty() ? 0 : std::stoul(besides);
+    while ((found = ShownWindowNamed(x.D, name, other)) == 0 && Clock::now() < end) {
         std::this_thread::sleep_for(10ms);
     }
     XSync(x.D, False);

@@ -40,9 +40,11 @@ std::string XdotoolOutput(std::vector<std::string> args);
 bool AskWindowToClose(const std::string& window);
 
 // The first window named `name` that the X server shows (mapped and
-// viewable), looked for every few milliseconds up to the limit; empty when
-// none came. Quicker than xdotool's search, which looks twice a second.
-std::string FindShownWindow(const std::string& name, std::chrono::milliseconds limit);
+// viewable), other than `besides`, looked for every few milliseconds up to
+// the limit; empty when none came. Quicker than xdotool's search, which looks
+// twice a second.
+std::string FindShownWindow(const std::string& name, std::chrono::milliseconds limit,
+                            const std::string& besides = {});
 
 // Whether the window answers the desktop: a window manager's _NET_WM_PING
 // sent to it comes back to the root window within the limit.

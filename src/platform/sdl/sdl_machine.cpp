@@ -255,6 +255,31 @@ class SdlMachine : public Machine {
 
     void NoteShown(const std::string&) override { presenter_.NoteCame(); }
 
+    // While the manual's viewer runs the game is frozen, but its window still
+    // answers the desktop: its events are taken (a ping answered, the picture
+    // drawn again after an expose) and its input is dropped. A signal, or a
+    // close of this window, ends the viewer too and then the program through
+    // its exit path.
+    void WhileProgramRuns(std::int64_t micros) override {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (TerminateRequested == 0 && SDL_PollEvent(&event) == 1) {
+            if (event.type == SDL_QUIT) {
+                TerminateRequested = 1;
+            } else if (event.type == SDL_WINDOWEVENT) {
+                HandleWindowEvent(event.window);
+            }
+        }
+        if (TerminateRequested != 0) {
+            EndRunningProgram();
+            Terminate();
+        }
+        if (NeedsPresent()) {
+            Present();
+        }
+        WaitEvent(micros);
+    }
+
   private:
     // When the display takes the next frame.
     std::int64_t NextPresentMicros() const { return lastPresent_ + window_.RefreshMicros(); }

@@ -79,4 +79,67 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"ViewerByAQuickQ", Program::Viewer, Close::QuickQ}),
     [](const ::testing::TestParamInfo<CloseCase>& p) { return std::string(p.param.Name); });
 
+// The game with its manual open: past the title to the setup page, where
+// "I" runs the viewer; keys go to the game until the viewer's window shows.
+class ManualOpenTest : public XServerTest {
+  protected:
+    void OpenTheManual() {
+        ASSERT_TRUE(game_.Start(
+            {VARGOLEX_BINARY, "--scale", "1", "--nosound", "--savedir", (dir_ / "saves").string()},
+            {.Folder = dir_.Path(), .Stdout = dir_ / "stdout.txt", .Stderr = dir_ / "stderr.txt"}));
+        gameWindow_ = FindShownWindow("Vargolex III", 20s);
+        ASSERT_FALSE(gameWindow_.empty()) << "the game's window did not appear";
+        for (int i = 0; i < 30 && viewerWindow_.empty(); ++i) {
+            ASSERT_TRUE(Xdotool({"windowfocus", "--sync", gameWindow_, "key", "i"}));
+            viewerWindow_ = FindShownWindow("Vargolex III", 700ms, gameWindow_);
+        }
+        ASSERT_FALSE(viewerWindow_.empty()) << "the viewer's window did not appear";
+    }
+    bool AnyWindowShown() { return !FindShownWindow("Vargolex III", 0ms).empty(); }
+
+    ScratchDir dir_;
+    ChildProcess game_;
+    std::string gameWindow_;
+    std::string viewerWindow_;
+};
+
+// While the manual is read the game's window answers the desktop's pings
+// (no "not responding"), and the game goes on when the viewer is left.
+TEST_F(ManualOpenTest, TheGamesWindowAnswersWhileTheManualIsOpen) {
+    OpenTheManual();
+    ASSERT_FALSE(HasFatalFailure());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WindowAnswersPing(gameWindow_, 2s));
+    EXPECT_TRUE(WindowAnswersPing(gameWindow_, 2s)) << "and again";
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", viewerWindow_, "key", "q"}));
+    EXPECT_FALSE(FindShownWindow("Vargolex III", 10s, viewerWindow_).empty())
+        << "the game's window again";
+    EXPECT_TRUE(game_.Running());
+    game_.Signal(SIGTERM);
+    EXPECT_EQ(game_.WaitForExit(10s), 0);
+}
+
+class ManualSignalTest : public ManualOpenTest, public ::testing::WithParamInterface<int> {};
+
+// A SIGTERM or SIGINT to the game while the manual is open ends the viewer
+// too, at once, and the game through its exit path: the banner a second
+// time, exit code 0.
+TEST_P(ManualSignalTest, ASignalEndsTheViewerAndTheGame) {
+    OpenTheManual();
+    ASSERT_FALSE(HasFatalFailure());
+    game_.Signal(GetParam());
+    EXPECT_EQ(game_.WaitForExit(5s), 0);
+    EXPECT_FALSE(AnyWindowShown()) << "the viewer's window is gone";
+    const std::string console = Text(dir_ / "stdout.txt");
+    const std::string banner = "Vargolex III, Quellbrand. v1.03";
+    const std::size_t first = console.find(banner);
+    ASSERT_NE(first, std::string::npos) << console;
+    EXPECT_NE(console.find(banner, first + banner.size()), std::string::npos) << console;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ManualSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(p.param == SIGTERM ? "Sigterm" : "Sigint");
+                         });
+
 } // namespace
