@@ -37,8 +37,9 @@ class ClosingTest : public XServerTest, public ::testing::WithParamInterface<Clo
   protected:
     bool StartProgram(ChildProcess& child, Program which, const fs::path& err) {
         if (which == Program::Game) {
-            return child.Start({VARGOLEX_BINARY, "--scale", "1", "--nosound", "--savedir",
-                                (dir_ / "saves").string()},
+            // The display check waits for a key at once, as the setup page does.
+            return child.Start({VARGOLEX_BINARY, "--testcard", "--scale", "1", "--nosound",
+                                "--savedir", (dir_ / "saves").string()},
                                {.Folder = dir_.Path(), .Stdout = dir_ / "out.txt", .Stderr = err});
         }
         return child.Start({VARGOLEX_VIEWER_BINARY, "--scale", "1", "notes.txt"},
@@ -59,7 +60,8 @@ TEST_P(ClosingTest, AHundredClosesEndTheProgramWithoutAnXError) {
         ChildProcess child;
         ASSERT_TRUE(StartProgram(child, c.Which, err));
         const std::string window = FindShownWindow("Vargolex III", 20s);
-        ASSERT_FALSE(window.empty()) << "round " << round << ": no window";
+        ASSERT_FALSE(window.empty())
+            << "round " << round << ": no window; running " << child.Running() << "; " << Text(err);
         if (c.How == Close::Button) {
             ASSERT_TRUE(AskWindowToClose(window));
         } else {
