@@ -25,7 +25,7 @@ std::string Text(const fs::path& file) {
 }
 
 enum class Program { Game, Viewer };
-enum class Close { Button, QuickQ };
+enum class Close { Button, QuickKey };
 
 struct CloseCase {
     const char* Name;
@@ -37,7 +37,9 @@ class ClosingTest : public XServerTest, public ::testing::WithParamInterface<Clo
   protected:
     bool StartProgram(ChildProcess& child, Program which, const fs::path& err) {
         if (which == Program::Game) {
-            // The display check waits for a key at once, as the setup page does.
+            // The display check waits for a key at once, as the setup page
+            // does, and its Esc leaves through main and SDL_Quit, as the
+            // setup page's does (a close there is the game's Esc).
             return child.Start({VARGOLEX_BINARY, "--testcard", "--scale", "1", "--nosound",
                                 "--savedir", (dir_ / "saves").string()},
                                {.Folder = dir_.Path(), .Stdout = dir_ / "out.txt", .Stderr = err});
@@ -65,7 +67,8 @@ TEST_P(ClosingTest, AHundredClosesEndTheProgramWithoutAnXError) {
         if (c.How == Close::Button) {
             ASSERT_TRUE(AskWindowToClose(window));
         } else {
-            ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window, "key", "q"}));
+            const char* key = c.Which == Program::Game ? "Escape" : "q";
+            ASSERT_TRUE(Xdotool({"windowfocus", "--sync", window, "key", key}));
         }
         const int code = child.WaitForExit(20s);
         const std::string said = Text(err);
@@ -76,9 +79,10 @@ TEST_P(ClosingTest, AHundredClosesEndTheProgramWithoutAnXError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ClosingTest,
-    ::testing::Values(CloseCase{"GameByItsCloseButton", Program::Game, Close::Button},
+    ::testing::Values(CloseCase{"GameByAQuickEsc", Program::Game, Close::QuickKey},
+                      CloseCase{"GameByItsCloseButton", Program::Game, Close::Button},
                       CloseCase{"ViewerByItsCloseButton", Program::Viewer, Close::Button},
-                      CloseCase{"ViewerByAQuickQ", Program::Viewer, Close::QuickQ}),
+                      CloseCase{"ViewerByAQuickQ", Program::Viewer, Close::QuickKey}),
     [](const ::testing::TestParamInfo<CloseCase>& p) { return std::string(p.param.Name); });
 
 // The game with its manual open: past the title to the setup page, where
