@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -37,6 +39,11 @@ constexpr std::int64_t ShortIdleMicros = 1000;
 constexpr std::int64_t TapIntervalMicros = 10'000;
 constexpr std::int64_t TapAnswerMicros = 2'000;
 constexpr std::int64_t KeyboardWaitMicros = 50'000;
+
+// How often RunAndWait looks whether its program has ended (the game goes on
+// that much later at most), and how long a program asked to end may take.
+constexpr std::int64_t ProgramPollMicros = 20'000;
+constexpr std::chrono::milliseconds ProgramGraceTime{2000};
 
 } // namespace
 
@@ -521,16 +528,50 @@ int Machine::RunAndWait(const std::filesystem::path& program, const std::string&
     if (rc != 0) {
         return -1;
     }
+    // Polled, not waited for: the backend keeps its window answering, and a
+    // signal meanwhile can end the program too (EndRunningProgram).
+    runningProgram_ = pid;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
         }
+        if (done < 0 && errno != EINTR) {
+            runningProgram_ = 0;
+            return -1; // reaped elsewhere (EndRunningProgram)
+        }
+        WhileProgramRuns(ProgramPollMicros);
     }
+    runningProgram_ = 0;
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
     return -1;
+}
+
+void Machine::WhileProgramRuns(std::int64_t micros) {
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+}
+
+void Machine::EndRunningProgram() {
+    const pid_t pid = runningProgram_;
+    if (pid <= 0) {
+        return;
+    }
+    runningProgram_ = 0;
+    ::kill(pid, SIGTERM);
+    // Time to leave through its own exit path, then no more.
+    const auto end = std::chrono::steady_clock::now() + ProgramGraceTime;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, nullptr, WNOHANG) != 0) {
+            return; // ended, or not ours to wait for
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // ---- the current machine ----

@@ -158,6 +158,7 @@ class Machine {
     virtual void NoTone() = 0;
 
     // ---- programs ----
+    // Runs the program and waits for it, calling WhileProgramRuns meanwhile.
     virtual int RunAndWait(const std::filesystem::path& program, const std::string& argument,
                            const std::vector<std::string>& options);
     // True when this machine runs our programs itself (inside a web page)
@@ -251,6 +252,15 @@ class Machine {
     // False when the game evidently worked between its last poll and this
     // one (the SDL machine measures the time); such polls never idle.
     virtual bool PollIsSpinning() { return true; }
+    // Called over and over while RunAndWait's program runs: the game is
+    // frozen, but the backend may keep its window answering the desktop (its
+    // events taken, its picture drawn again, input dropped) for up to micros
+    // before it returns. The default only sleeps.
+    virtual void WhileProgramRuns(std::int64_t micros);
+    // Ends RunAndWait's program, if one runs: asked to end, killed when it
+    // has not after a grace time, and reaped. For a backend that must leave
+    // while it runs (a signal); RunAndWait then returns -1.
+    void EndRunningProgram();
     // ShowNote was called (the backend shows it, or records it).
     virtual void NoteShown(const std::string&) {}
     // The curtain or the box was shown or taken down, or the bell rang.
@@ -335,6 +345,8 @@ class Machine {
     bool injecting_ = false;
     std::vector<TapInput> tapInput_;
     std::string tapNote_;
+
+    int runningProgram_ = 0; // RunAndWait's child, while it runs
 
     bool inputNews_ = false;
     std::uint32_t lastTickSeen_ = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -19,6 +20,40 @@ struct PngFile {
         }
     }
 };
+
+// The system's reason for the last failure, after what failed.
+std::string Because(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}
+
+// Where libpng's bytes go: the file, and the system's reason when a write
+// failed (libpng's own message only says that one did).
+struct PngSink {
+    std::FILE* File = nullptr;
+    int Error = 0;
+};
+
+void WritePngData(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, sink->File) != length) {
+        sink->Error = errno != 0 ? errno : EIO;
+        png_error(png, "write error");
+    }
+}
+
+void FlushPngData(png_structp png) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fflush(sink->File) != 0 && sink->Error == 0) {
+        sink->Error = errno;
+    }
+}
+
+// libpng's faults end in our message alone, never in a line of its own.
+[[noreturn]] void PngFault(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
 
 // A folder that takes no hard links (some shared and removable file
 // systems): the rename that refuses to replace, where the system has it.
@@ -54,7 +89,7 @@ bool WritePngFile(const std::filesystem::path& file, int width, int height,
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        error = "cannot create " + file.string();
+        error = Because("cannot create " + file.string(), errno);
         return false;
     }
     const std::filesystem::path temporary(name.data());
@@ -62,12 +97,13 @@ bool WritePngFile(const std::filesystem::path& file, int width, int height,
     ::fchmod(fd, 0644);
     out.File = ::fdopen(fd, "wb");
     if (out.File == nullptr) {
+        error = Because("cannot create " + file.string(), errno);
         ::close(fd);
         ::unlink(temporary.c_str());
-        error = "cannot create " + file.string();
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngSink sink{out.File};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFault, PngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
@@ -85,10 +121,10 @@ bool WritePngFile(const std::filesystem::path& file, int width, int height,
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         ::unlink(temporary.c_str());
-        error = "cannot write " + file.string();
+        error = Because("cannot write " + file.string(), sink.Error != 0 ? sink.Error : EIO);
         return false;
     }
-    png_init_io(png, out.File);
+    png_set_write_fn(png, &sink, WritePngData, FlushPngData);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -96,13 +132,16 @@ bool WritePngFile(const std::filesystem::path& file, int width, int height,
     png_write_image(png, rowPointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    const bool flushed = std::fflush(out.File) == 0;
-    const bool closed = std::fclose(out.File) == 0;
+    // The disk may turn out full only now, when the last bytes go out.
+    int lost = std::fflush(out.File) == 0 ? 0 : errno;
+    if (std::fclose(out.File) != 0 && lost == 0) {
+        lost = errno;
+    }
     out.File = nullptr;
     std::error_code ec;
-    if (!flushed || !closed) {
+    if (lost != 0) {
         std::filesystem::remove(temporary, ec);
-        error = "cannot write " + file.string();
+        error = Because("cannot write " + file.string(), lost);
         return false;
     }
     if (replace) {
@@ -119,10 +158,34 @@ bool WritePngFile(const std::filesystem::path& file, int width, int height,
         std::filesystem::remove(temporary, ignored);
     }
     if (ec) {
-        error = taken ? file.string() + " exists" : "cannot write " + file.string();
+        error = taken ? file.string() + " exists"
+                      : "cannot write " + file.string() + ": " + ec.message();
         return false;
     }
     return true;
+}
+
+// Why a folder could not be made: what stands in the way of its path (the
+// system says only "File exists" there), else the system's reason.
+std::string WhyNoFolder(const std::filesystem::path& dir, const std::error_code& made) {
+    namespace fs = std::filesystem;
+    for (fs::path part = dir; !part.empty() && part != part.root_path();
+         part = part.parent_path()) {
+        std::error_code ec;
+        const fs::file_status standing = fs::symlink_status(part, ec);
+        if (ec || standing.type() == fs::file_type::not_found) {
+            continue;
+        }
+        if (fs::is_symlink(standing) && !fs::exists(part, ec)) {
+            return part.string() + " is a link to " + fs::read_symlink(part, ec).string() +
+                   ", which does not exist";
+        }
+        if (!fs::is_directory(part, ec)) {
+            return part.string() + " is not a folder";
+        }
+        break; // the nearest folder that stands: the system's reason applies
+    }
+    return made.message();
 }
 
 } // namespace
@@ -150,7 +213,7 @@ std::filesystem::path SaveScreenshot(const Machine& machine, const std::filesyst
     std::error_code made;
     std::filesystem::create_directories(dir, made);
     if (made) {
-        error = "cannot create the folder " + dir.string() + ": " + made.message();
+        error = "cannot create the folder " + dir.string() + ": " + WhyNoFolder(dir, made);
         return {};
     }
     for (int n = 1; n <= 9999; ++n) {

@@ -165,15 +165,17 @@ int RunViewer(const std::filesystem::path& file) {
     // The manual is a few dozen kilobytes; a bound keeps a device or a runaway
     // file from being read for ever.
     constexpr std::size_t MaxManualSize = std::size_t{16} << 20;
+    std::string why;
     std::optional<std::vector<std::uint8_t>> bytes =
-        ReadWholeFile(ResolveName(file), MaxManualSize);
+        ReadWholeFile(ResolveName(file), MaxManualSize, &why);
     std::string text;
     int result = 0;
     if (bytes) {
         text.assign(bytes->begin(), bytes->end());
     } else {
-        text = "The file " + file.string() + " cannot be read.\n\nPress Esc to leave.";
-        std::fprintf(stderr, "vargolex-read: cannot read %s\n", file.string().c_str());
+        text = "The file " + file.string() + " cannot be read: " + why + ".\n\nPress Esc to leave.";
+        std::fprintf(stderr, "vargolex-read: cannot read %s: %s\n", file.string().c_str(),
+                     why.c_str());
         result = 1;
     }
     std::vector<std::string> lines = LayOutText(text);

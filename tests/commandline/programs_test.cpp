@@ -359,6 +359,30 @@ TEST_F(ProgramsTest, WithoutADisplayBothProgramsSaySoAndEndWithCodeOne) {
     }
 }
 
+// Without a runtime folder no Wayland display can be found: SDL's try of one
+// made libwayland complain on its own line ("XDG_RUNTIME_DIR is invalid")
+// before ours. Now ours is the only line.
+TEST_F(ProgramsTest, WithoutADisplayOrRuntimeFolderOursIsTheOnlyLine) {
+    unsetenv("SDL_VIDEODRIVER");
+    for (const char* runtime : {"", "relative/folder"}) {
+        SCOPED_TRACE(*runtime == '\0' ? "unset" : runtime);
+        if (*runtime == '\0') {
+            unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            setenv("XDG_RUNTIME_DIR", runtime, 1);
+        }
+        ProgramRun viewer = Start({ViewerBinary, "notes.txt"});
+        ProgramRun game = Start({GameBinary, "--nosound"});
+        unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(viewer.Code, 1);
+        EXPECT_EQ(viewer.Err.rfind("vargolex-read: cannot start the display: ", 0), 0u)
+            << viewer.Err;
+        EXPECT_EQ(std::count(viewer.Err.begin(), viewer.Err.end(), '\n'), 1) << viewer.Err;
+        EXPECT_EQ(game.Code, 1);
+        EXPECT_EQ(game.Err, "");
+    }
+}
+
 // Devices, FIFOs and links to them where a saved game should be: refused at
 // once with the usual line, never read for ever or waited on.
 TEST_F(ProgramsTest, SavedGamesThatAreNoFilesAreRefusedAtOnce) {

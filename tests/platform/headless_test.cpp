@@ -5,14 +5,33 @@
 #include "support/headless_fixture.h"
 #include "support/png_read.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using HeadlessMachineTest = HeadlessTest;
+
+bool WriteProcFile(const char* file, const std::string& text) {
+    const int fd = open(file, O_WRONLY);
+    const bool written =
+        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) {
+        close(fd);
+    }
+    return written;
+}
 
 TEST_F(HeadlessMachineTest, KeysArriveWithExtendedKeysAsZeroThenScanCode) {
     machine.Key('a').ExtendedKey(ScanCode::F1).Key(13).ExtendedKey(ScanCode::Up).Key(27);
@@ -196,6 +215,113 @@ TEST_F(HeadlessMachineTest, ScreenshotsAreNumberedInAFolderMadeForThem) {
     EXPECT_NE(error.find("cannot create the folder"), std::string::npos) << error;
 }
 
+// A screenshot's error message, taken in a child process where `dir` is a
+// small file system of its own (a private mount namespace): full, or
+// mounted read-only. nullopt where the system allows no such namespace.
+enum class Disk { AsItIs, Full, ReadOnly };
+
+std::optional<std::string> ScreenshotError(const std::filesystem::path& dir,
+                                           const std::filesystem::path& folder, Disk disk) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return std::nullopt;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        if (disk != Disk::AsItIs) {
+            const uid_t uid = geteuid();
+            const bool alone =
+                unshare(CLONE_NEWNS) == 0 ||
+                (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
+                 WriteProcFile("/proc/self/setgroups", "deny") &&
+                 WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1"));
+            if (!alone || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("none", dir.c_str(), "tmpfs", disk == Disk::ReadOnly ? MS_RDONLY : 0,
+                      "size=4k") != 0) {
+                _exit(77);
+            }
+            if (disk == Disk::Full) {
+                // Filled to the last byte: the screenshot's file is made, its bytes find no room.
+                const int fd = open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+                const std::vector<char> block(512, 'x');
+                while (write(fd, block.data(), block.size()) > 0) {
+                }
+                close(fd);
+            }
+        }
+        HeadlessMachine machine;
+        SetMachine(&machine);
+        SetGraphMode(VideoMode::Ega640x480);
+        std::string error;
+        SaveScreenshot(machine, folder, error);
+        const bool sent =
+            write(pipeFds[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    std::string error;
+    char chunk[256];
+    ssize_t n = 0;
+    while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) {
+        error.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return error;
+}
+
+// A screenshot that cannot be written says why, in one message: the
+// system's reason, or what stands in the way of its folder.
+TEST(ScreenshotFailureTest, TheMessageSaysWhy) {
+    struct Case {
+        const char* Name;
+        Disk On;
+        const char* Folder; // in the scratch folder
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"a full disk", Disk::Full, "",
+         "cannot write @/vargolex-0001.png: No space left on device"},
+        {"a read-only folder", Disk::ReadOnly, "",
+         "cannot create @/vargolex-0001.png: Read-only file system"},
+        {"a read-only disk under a new folder", Disk::ReadOnly, "shots",
+         "cannot create the folder @/shots: Read-only file system"},
+        {"a dangling link as the folder", Disk::AsItIs, "link",
+         "cannot create the folder @/link: @/link is a link to @/gone, which does not exist"},
+        {"a dangling link above the folder", Disk::AsItIs, "link/vargolex",
+         "cannot create the folder @/link/vargolex: @/link is a link to @/gone, which does not "
+         "exist"},
+        {"a file as the folder", Disk::AsItIs, "file/shots",
+         "cannot create the folder @/file/shots: @/file is not a folder"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        const std::filesystem::path dir = scratch.Path();
+        std::filesystem::create_symlink(dir / "gone", dir / "link");
+        WriteBytes(dir / "file", {1});
+        const std::optional<std::string> error = ScreenshotError(dir, dir / c.Folder, c.On);
+        if (!error) {
+            std::cout << "skipped (no mount namespace here): " << c.Name << "\n";
+            continue;
+        }
+        std::string expected = c.Expected;
+        for (std::size_t at = 0; (at = expected.find('@', at)) != std::string::npos;) {
+            expected.replace(at, 1, dir.string());
+            at += dir.string().size();
+        }
+        if (std::string(c.Folder).empty()) {
+            // "dir/" and "dir" name the same folder; the message has no "//".
+            EXPECT_EQ(error->find("//"), std::string::npos) << c.Name << ": " << *error;
+        }
+        EXPECT_EQ(*error, expected) << c.Name;
+    }
+}
+
 // F12's numbered screenshots: a name already taken, by a file or by a link
 // planted under it or under a temporary name, is never written through.
 TEST_F(HeadlessMachineTest, ScreenshotsNeverOverwriteOrFollowLinks) {
@@ -236,6 +362,32 @@ TEST_F(HeadlessMachineTest, RealProgramsGetTheirArgumentAsOneArgumentNeverAsACom
     EXPECT_EQ(machine.Machine::RunAndWait("/usr/bin/test", "", {}), 1);
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_EQ(machine.Machine::RunAndWait(dir / "no-such-program", "x", {}), -1);
+}
+
+// A machine that must leave while its program runs, as the window machine
+// does on a signal: the program is ended at its next look and RunAndWait
+// comes back at once, whether the program leaves when asked or must be killed.
+class LeavingMachine : public HeadlessMachine {
+  public:
+    int Looks = 0;
+
+  protected:
+    void WhileProgramRuns(std::int64_t micros) override {
+        if (++Looks == 3) {
+            EndRunningProgram();
+        }
+        Machine::WhileProgramRuns(micros);
+    }
+};
+
+TEST(RunningProgramTest, AMachineThatMustLeaveEndsItsProgram) {
+    for (const char* script : {"sleep 30", "trap '' TERM; while :; do sleep 0.05; done"}) {
+        LeavingMachine machine;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(machine.Machine::RunAndWait("/bin/sh", script, {"-c"}), -1) << script;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << script;
+        EXPECT_EQ(machine.Looks, 3) << script;
+    }
 }
 
 TEST_F(HeadlessMachineTest, AFileNameThatLooksLikeAnOptionIsGivenAsAFile) {

@@ -323,6 +323,101 @@ bool AskWindowToClose(const std::string& window) {
     return sent;
 }
 
+namespace {
+
+// A shown window of that name among the root's children (SDL's windows are
+// top-level; without a window manager nothing reparents them).
+Window ShownWindowNamed(Display* d, const std::string& name, Window besides) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* title = nullptr;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(d, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && XFetchName(d, children[i], &title) != 0 &&
+            title != nullptr) {
+            found = name == title && children[i] != besides ? children[i] : 0;
+        }
+        if (title != nullptr) {
+            XFree(title);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+// A window that vanished while it was looked at is no fault of the test.
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+std::string FindShownWindow(const std::string& name, std::chrono::milliseconds limit,
+                            const std::string& besides) {
+    XConnection x;
+    if (x.D == nullptr) {
+        return {};
+    }
+    XErrorHandler old = XSetErrorHandler(IgnoreXErrors);
+    const auto end = Clock::now() + limit;
+    Window found = 0;
+    const Window other = besides.empty() ? 0 : std::stoul(besides);
+    while ((found = ShownWindowNamed(x.D, name, other)) == 0 && Clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+    }
+    XSync(x.D, False);
+    XSetErrorHandler(old);
+    return found == 0 ? std::string() : std::to_string(found);
+}
+
+bool WindowAnswersPing(const std::string& window, std::chrono::milliseconds limit) {
+    XConnection x;
+    if (x.D == nullptr || window.empty()) {
+        return false;
+    }
+    const Window w = std::stoul(window);
+    const Window root = DefaultRootWindow(x.D);
+    // The answer goes to the root window, to whoever watches its children.
+    XSelectInput(x.D, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(x.D, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(x.D, "_NET_WM_PING", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = 4711; // the time stamp the answer carries back
+    event.xclient.data.l[2] = static_cast<long>(w);
+    XSendEvent(x.D, w, False, NoEventMask, &event);
+    XFlush(x.D);
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        while (XPending(x.D) > 0) {
+            XEvent answer{};
+            XNextEvent(x.D, &answer);
+            if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                static_cast<Atom>(answer.xclient.data.l[0]) == ping &&
+                answer.xclient.data.l[1] == 4711 &&
+                static_cast<Window>(answer.xclient.data.l[2]) == w) {
+                return true;
+            }
+        }
+        pollfd ready{ConnectionNumber(x.D), POLLIN, 0};
+        poll(&ready, 1, 20);
+    }
+    return false;
+}
+
 bool GrabWindow(const std::string& window, int& width, int& height,
                 std::vector<std::uint32_t>& pixels) {
     XConnection x;

@@ -39,6 +39,17 @@ std::string XdotoolOutput(std::vector<std::string> args);
 // (WM_DELETE_WINDOW); the window tests run with none, so the test sends it.
 bool AskWindowToClose(const std::string& window);
 
+// The first window named `name` that the X server shows (mapped and
+// viewable), other than `besides`, looked for every few milliseconds up to
+// the limit; empty when none came. Quicker than xdotool's search, which looks
+// twice a second.
+std::string FindShownWindow(const std::string& name, std::chrono::milliseconds limit,
+                            const std::string& besides = {});
+
+// Whether the window answers the desktop: a window manager's _NET_WM_PING
+// sent to it comes back to the root window within the limit.
+bool WindowAnswersPing(const std::string& window, std::chrono::milliseconds limit);
+
 // What the X server shows of the window, as 0xRRGGBB rows: the picture as
 // the player sees it, notes and cursor included. False when it cannot be read.
 bool GrabWindow(const std::string& window, int& width, int& height,

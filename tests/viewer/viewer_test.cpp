@@ -159,4 +159,24 @@ TEST_F(ViewerRun, AMissingFileIsSaidOnTheScreenAndInTheResult) {
     EXPECT_EQ(CellInk(0, 1), 7); // "The file ... cannot be read." on the first row
 }
 
+// The console line (and the page, from the same words) says why the file cannot be read, as the
+// system or the size check gave it.
+TEST_F(ViewerRun, AFileThatCannotBeReadSaysWhy) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "folder.doc");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir / "missing.doc", "No such file or directory"},
+        {dir / "folder.doc", "Is a directory"},
+        {"/dev/zero", "it is not a regular file"},
+    };
+    for (const auto& [file, why] : cases) {
+        machine.Wait(100).Key(27);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunViewer(file), 1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "vargolex-read: cannot read " + file.string() + ": " + why + "\n");
+        EXPECT_EQ(CellInk(0, 1), 7) << "and on the page";
+    }
+}
+
 } // namespace

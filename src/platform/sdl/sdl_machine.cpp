@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_window.h"
 
 #include <SDL.h>
 
@@ -50,6 +51,7 @@ class SdlMachine : public Machine {
         // not put a renderer of its own behind it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SkipUnreachableWayland();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the display: ") + SDL_GetError();
             return false;
@@ -261,6 +263,31 @@ class SdlMachine : public Machine {
         return speaker_.IsOpen() ? std::string() : std::string("no sound device");
     }
 
+    // While the manual's viewer runs the game is frozen, but its window still
+    // answers the desktop: its events are taken (a ping answered, the picture
+    // drawn again after an expose) and its input is dropped. A signal, or a
+    // close of this window, ends the viewer too and then the program through
+    // its exit path.
+    void WhileProgramRuns(std::int64_t micros) override {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (TerminateRequested == 0 && SDL_PollEvent(&event) == 1) {
+            if (event.type == SDL_QUIT) {
+                TerminateRequested = 1;
+            } else if (event.type == SDL_WINDOWEVENT) {
+                HandleWindowEvent(event.window);
+            }
+        }
+        if (TerminateRequested != 0) {
+            EndRunningProgram();
+            Terminate();
+        }
+        if (NeedsPresent()) {
+            Present();
+        }
+        WaitEvent(micros);
+    }
+
   private:
     // When the display takes the next frame.
     std::int64_t NextPresentMicros() const { return lastPresent_ + window_.RefreshMicros(); }
@@ -280,6 +307,19 @@ class SdlMachine : public Machine {
             return;
         }
         const int ms = static_cast<int>(std::clamp<std::int64_t>((micros + 999) / 1000, 1, 1000));
+        // On X the wait is ours: SDL's wakes itself with a message to the
+        // window over a second connection, which can reach the server after a
+        // close destroyed the window and end the program in an X error.
+        if (window_.IsOpen()) {
+            SDL_PumpEvents();
+            if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+                return;
+            }
+            if (WaitForX11Events(window_.Handle(), ms)) {
+                SDL_PumpEvents(); // as SDL's wait takes the news in itself
+                return;
+            }
+        }
         SDL_WaitEventTimeout(nullptr, ms);
     }
 

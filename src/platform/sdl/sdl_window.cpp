@@ -105,6 +105,24 @@ bool SdlWindow::Create(const SdlOptions& options, std::string& error) {
     return true;
 }
 
+void SkipUnreachableWayland() {
+    auto absolute = [](const char* value) { return value != nullptr && value[0] == '/'; };
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr || std::getenv("WAYLAND_SOCKET") != nullptr ||
+        absolute(std::getenv("WAYLAND_DISPLAY")) || absolute(std::getenv("XDG_RUNTIME_DIR"))) {
+        return;
+    }
+    // SDL's own order, without Wayland.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name == nullptr || std::strcmp(name, "wayland") == 0) {
+            continue;
+        }
+        drivers += (drivers.empty() ? "" : ",") + std::string(name);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 void SdlWindow::Destroy() {
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);

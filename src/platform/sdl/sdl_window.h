@@ -15,6 +15,12 @@
 // error, like every other port message.
 void PortNote(const std::string& text);
 
+// Before SDL starts: where no Wayland display can be reached (no runtime
+// folder to find its socket in), SDL is kept from trying one, so that
+// libwayland's own complaint never comes before our message. A driver the
+// user chose (SDL_VIDEODRIVER) is left alone.
+void SkipUnreachableWayland();
+
 class SdlWindow {
   public:
     SdlWindow() = default;

@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 bool NoWindowManager(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -34,8 +35,29 @@ bool NoWindowManager(SDL_Window* window) {
     }
     return !managed;
 }
+
+bool WaitForX11Events(SDL_Window* window, int ms) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Display* display = info.info.x11.display;
+    // Our requests go out before the sleep (an answer to a ping among them);
+    // events Xlib holds already are news at once.
+    if (XEventsQueued(display, QueuedAfterFlush) > 0) {
+        return true;
+    }
+    pollfd ready{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&ready, 1, ms);
+    return true;
+}
 #else
 bool NoWindowManager(SDL_Window*) {
+    return false;
+}
+
+bool WaitForX11Events(SDL_Window*, int) {
     return false;
 }
 #endif

@@ -105,6 +105,32 @@ std::uint8_t AskSlot(std::string_view action, bool autosave = false) {
                      '0');
 }
 
+// Why a slot the loader found no file in cannot be loaded when something
+// stands under its name after all: a folder, a link to nothing, a file that
+// does not open. Empty when the slot is simply free.
+std::string SlotProblem(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const fs::path standing = ResolveName(file);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(standing, ec);
+    if (ec || status.type() == fs::file_type::not_found) {
+        return {};
+    }
+    const std::string name = "Cannot load " + standing.string() + ": ";
+    if (fs::is_directory(standing, ec)) {
+        return name + "it is a folder, not a saved game";
+    }
+    if (fs::is_symlink(status) && !fs::exists(standing, ec)) {
+        return name + "it is a link to " + fs::read_symlink(standing, ec).string() +
+               ", which does not exist";
+    }
+    std::string why;
+    if (ReadWholeFile(standing, SavedGameSize, &why)) {
+        return {}; // readable after all: gone and back since the loader looked
+    }
+    return name + why;
+}
+
 void LoadCommand() {
     const std::uint8_t key = AskSlot("load", OfferAutosave());
     if (key == '0') {
@@ -115,10 +141,18 @@ void LoadCommand() {
     std::string message;
     const std::filesystem::path file =
         key == AutosaveKey ? AutosavePath() : SaveSlotPath(key - '0');
-    // A missing slot simply leaves the game as it is.
-    if (LoadGame(file, message) == LoadResult::Refused) {
+    // A free slot simply leaves the game as it is; one that holds what is
+    // no file says so, and the game stays as it is too.
+    const LoadResult result = LoadGame(file, message);
+    if (result == LoadResult::Refused) {
         ConsoleLine(message);
         ShowFailure("Cannot load:", "not a valid", "saved game.");
+    } else if (result == LoadResult::Missing) {
+        const std::string problem = SlotProblem(file);
+        if (!problem.empty()) {
+            ConsoleLine(problem);
+            ShowFailure("Cannot load:", "the slot holds", "no saved game.");
+        }
     }
 }
 

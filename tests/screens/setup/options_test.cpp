@@ -94,9 +94,52 @@ TEST_F(OptionsTest, MenuPanelAtTheTopLeft) {
 }
 
 TEST_F(OptionsTest, LoadingAMissingSlotChangesNothing) {
+    ConsoleCapture console;
     Options("l7");
     EXPECT_FALSE(Game.JustLoaded);
     EXPECT_EQ(Game.CurrentPlayer, 3);
+    EXPECT_TRUE(console.Lines().empty()) << "a free slot is no fault";
+}
+
+// A slot that is a folder or a link to nothing is no saved game: the panel
+// and the console say so, and the game stays as it is.
+TEST_F(OptionsTest, ASlotThatIsNoFileSaysWhyAndChangesNothing) {
+    const std::filesystem::path slot = SaveSlotPath(4);
+    struct Case {
+        const char* Name;
+        void (*Make)(const std::filesystem::path&);
+        std::string Why;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "it is a folder, not a saved game"},
+        {"a link to nothing",
+         [](const std::filesystem::path& p) {
+             std::filesystem::create_symlink(p.parent_path() / "gone", p);
+         },
+         "it is a link to " + (saves / "gone").string() + ", which does not exist"},
+        {"a link to a folder",
+         [](const std::filesystem::path& p) {
+             std::filesystem::create_directory(p.parent_path() / "sub");
+             std::filesystem::create_symlink(p.parent_path() / "sub", p);
+         },
+         "it is a folder, not a saved game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(saves.Path());
+        std::filesystem::create_directory(saves.Path());
+        c.Make(slot);
+        ConsoleCapture console;
+        machine.ExtendedKey(ScanCode::F1).Keys("l4");
+        EXPECT_THROW(Wait(), ScriptExhausted) << "the refusal waits for a key";
+        EXPECT_GT(CountColour(5, 5, 5 + 12 * 8 - 1, 12, 12), 0) << "Cannot load:";
+        EXPECT_EQ(console.Lines(),
+                  std::vector<std::string>{"Cannot load " + slot.string() + ": " + c.Why});
+        EXPECT_FALSE(Game.JustLoaded);
+        EXPECT_EQ(Game.CurrentPlayer, 3);
+        EXPECT_EQ(Game.Players[1].Money, 1234);
+    }
 }
 
 TEST_F(OptionsTest, LoadPromptTakesTheAutosaveWithA) {
