@@ -105,32 +105,6 @@ std::uint8_t AskSlot(std::string_view action, bool autosave = false) {
                      '0');
 }
 
-// Why a slot the loader found no file in cannot be loaded when something
-// stands under its name after all: a folder, a link to nothing, a file that
-// does not open. Empty when the slot is simply free.
-std::string SlotProblem(const std::filesystem::path& file) {
-    namespace fs = std::filesystem;
-    const fs::path standing = ResolveName(file);
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(standing, ec);
-    if (ec || status.type() == fs::file_type::not_found) {
-        return {};
-    }
-    const std::string name = "Cannot load " + standing.string() + ": ";
-    if (fs::is_directory(standing, ec)) {
-        return name + "it is a folder, not a saved game";
-    }
-    if (fs::is_symlink(status) && !fs::exists(standing, ec)) {
-        return name + "it is a link to " + fs::read_symlink(standing, ec).string() +
-               ", which does not exist";
-    }
-    std::string why;
-    if (ReadWholeFile(standing, SavedGameSize, &why)) {
-        return {}; // readable after all: gone and back since the loader looked
-    }
-    return name + why;
-}
-
 void LoadCommand() {
     const std::uint8_t key = AskSlot("load", OfferAutosave());
     if (key == '0') {
@@ -197,6 +171,29 @@ void OptionsMenu() {
 }
 
 } // namespace
+
+std::string SlotProblem(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const fs::path standing = ResolveName(file);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(standing, ec);
+    if (ec || status.type() == fs::file_type::not_found) {
+        return {};
+    }
+    const std::string name = "Cannot load " + standing.string() + ": ";
+    if (fs::is_directory(standing, ec)) {
+        return name + "it is a folder, not a saved game";
+    }
+    if (fs::is_symlink(status) && !fs::exists(standing, ec)) {
+        return name + "it is a link to " + fs::read_symlink(standing, ec).string() +
+               ", which does not exist";
+    }
+    std::string why;
+    if (ReadWholeFile(standing, SavedGameSize, &why)) {
+        return {}; // readable after all: gone and back since the loader looked
+    }
+    return name + why;
+}
 
 void GameKey(std::uint8_t code) {
     HideMouse();

@@ -7,6 +7,8 @@
 #include "screens/toolkit/input.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 // Acts on a scan code (or 0 for Esc) in a small panel at the top left that
 // covers (0, 0)-(150, 60) and is put back afterwards; other codes do nothing.
@@ -23,3 +25,8 @@ constexpr std::uint8_t AutosaveKey = 'A';
 // that the key loads it and whose turn it holds; false when there is none
 // and the key is no choice.
 bool OfferAutosave();
+
+// Why a slot the loader found no file in cannot be loaded when something
+// stands under its name after all: a folder, a link to nothing, a file that
+// does not open. Empty when the slot is simply free.
+std::string SlotProblem(const std::filesystem::path& file);

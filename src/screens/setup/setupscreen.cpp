@@ -229,9 +229,14 @@ bool LoadDialog() {
         std::string message;
         const std::filesystem::path file =
             c == AutosaveKey ? AutosavePath() : SaveSlotPath(c - '0');
-        // A missing slot starts a new game, as "0" does; a damaged file is
-        // refused and said so first.
-        if (LoadGame(file, message) == LoadResult::Refused) {
+        // A free slot starts a new game, as "0" does; a damaged file, or a
+        // folder or a dangling link under the slot's name, is refused and
+        // said so first.
+        const LoadResult result = LoadGame(file, message);
+        if (result == LoadResult::Missing) {
+            message = SlotProblem(file);
+        }
+        if (result == LoadResult::Refused || !message.empty()) {
             ConsoleLine(message);
             // At most 28 characters a line: a longer one runs into the box's rails.
             DialogText("Not a valid saved game:", "a new game starts.", "Press any key.", 12, 180);

@@ -270,6 +270,25 @@ TEST_F(SetupScreenTest, LoadDialogRefusesADamagedFileAndSaysSo) {
     EXPECT_EQ(console.Lines().size(), 2u);
 }
 
+// Something under a slot's name that is no file (a folder, a link to
+// nothing) is refused as a damaged file is: said, and nothing loaded.
+TEST_F(SetupScreenTest, LoadDialogRefusesAFolderOrADanglingLinkAndSaysWhy) {
+    std::filesystem::create_directory(SaveSlotPath(4));
+    std::filesystem::create_symlink(SaveSlotPath(9).string() + ".gone", SaveSlotPath(7));
+    const std::pair<char, const char*> cases[] = {{'4', "it is a folder, not a saved game"},
+                                                  {'7', "which does not exist"}};
+    for (const auto& [slot, why] : cases) {
+        ConsoleCapture console;
+        Game.Players[1].Money = 31;
+        machine.Key('l').Key(static_cast<std::uint8_t>(slot)).Key(' ');
+        EXPECT_EQ(RunSetupMenu(), SetupChoice::StartGame);
+        EXPECT_FALSE(Game.JustLoaded);
+        EXPECT_EQ(Game.Players[1].Money, 31);
+        ASSERT_EQ(console.Lines().size(), 1u) << slot;
+        EXPECT_NE(console.Lines()[0].find(why), std::string::npos) << console.Lines()[0];
+    }
+}
+
 TEST_F(SetupScreenTest, LeavingAndTheInstructions) {
     machine.Key(27);
     EXPECT_EQ(RunSetupMenu(), SetupChoice::Quit);
