@@ -25,7 +25,7 @@ test)
     ccache
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool libxtst-dev
     dpkg-dev
   )
   ;;

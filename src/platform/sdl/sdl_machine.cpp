@@ -133,7 +133,10 @@ class SdlMachine : public Machine {
             if (button && ButtonChangeHeld()) {
                 break;
             }
-            SDL_PollEvent(&event);
+            // Exactly the event looked at: SDL_PollEvent would pump first
+            // and could hand over another (its poll sentinel), leaving the
+            // button change queued behind a hold it set for nothing.
+            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
             Handle(event);
             if (button) {
                 buttonHeldUntil_ = NowMicros() + ButtonHoldMicros;
