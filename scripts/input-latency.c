@@ -6,6 +6,7 @@
  *   move X Y                    the pointer there (not measured)
  *   press X1 Y1 X2 Y2           left button down; the rectangle to watch
  *   release X1 Y1 X2 Y2         left button up
+ *   tap X1 Y1 X2 Y2             left button down and up at once (a quick tap)
  *   key KEYSYM X1 Y1 X2 Y2      a key pressed and released at once
  *   wait MS                     a pause (the game settles)
  * Prints "NAME MS" per measured step (NAME from "name=NAME" before it, else
@@ -67,6 +68,9 @@ static double Measure(const char* kind, const char* keysym, int x1, int y1, int 
     if (strcmp(kind, "press") == 0) {
         XTestFakeButtonEvent(D, 1, True, CurrentTime);
     } else if (strcmp(kind, "release") == 0) {
+        XTestFakeButtonEvent(D, 1, False, CurrentTime);
+    } else if (strcmp(kind, "tap") == 0) {
+        XTestFakeButtonEvent(D, 1, True, CurrentTime);
         XTestFakeButtonEvent(D, 1, False, CurrentTime);
     } else {
         const KeyCode code = XKeysymToKeycode(D, XStringToKeysym(keysym));
@@ -131,7 +135,8 @@ int main(int argc, char** argv) {
             XSync(D, False);
             PauseMs(60);
             i += 3;
-        } else if ((strcmp(step, "press") == 0 || strcmp(step, "release") == 0) && i + 4 < argc) {
+        } else if ((strcmp(step, "press") == 0 || strcmp(step, "release") == 0 ||
+                    strcmp(step, "tap") == 0) && i + 4 < argc) {
             const double ms = Measure(step, NULL, atoi(argv[i + 1]), atoi(argv[i + 2]),
                                       atoi(argv[i + 3]), atoi(argv[i + 4]));
             printf(ms < 0 ? "%s none\n" : "%s %.2f\n", name ? name : step, ms);

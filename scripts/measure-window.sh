@@ -11,7 +11,7 @@
 #             turn screen's animated wait (star streaks, colour 6 cycling)
 #   plain     nothing pressed (for any program, e.g. the animated-wait check)
 #   latency   how soon clicks and keys show (input-latency.c): on the setup
-#             page a button's pressed look and its click, then on the turn
+#             page a button's pressed look, its click and a quick tap, then on the turn
 #             screen Grid's pressed look and its click, UpShip's key with the
 #             pointer on the map and on the button row, and F1's menu opened
 #             and closed; ms from the X input event to the window's change,
@@ -69,7 +69,8 @@ for run in $(seq "$runs"); do
             probe() { "$work/input-latency" "$scale" "$@" | tee -a "$work/latency.txt"; }
             for _ in 1 2; do
                 probe move 36 149 name=setup-pressed press 20 140 27 146 wait 100 \
-                    name=setup-click release 60 141 200 150 wait 300
+                    name=setup-click release 60 141 200 150 wait 300 \
+                    name=setup-tap tap 60 141 200 150 wait 300
             done
             xdotool key g sleep 3 type Kestrel
             xdotool key Return sleep 1.5

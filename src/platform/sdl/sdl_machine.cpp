@@ -126,8 +126,10 @@ class SdlMachine : public Machine {
         while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             // The game reads the buttons' state, not their events: a press and
             // its release that arrive together (a quick tap) would never be
-            // seen down. Each button change is therefore held for a moment
-            // before the next one is taken; later events wait behind it.
+            // seen down. Each button change is therefore held until the game
+            // has read it (or for a moment, when it reads no mouse) before the
+            // next one is taken; later events wait behind it. Only the input
+            // waits: presents go on.
             const bool button =
                 event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
             if (button && ButtonChangeHeld()) {
@@ -138,6 +140,9 @@ class SdlMachine : public Machine {
             // button change queued behind a hold it set for nothing.
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
             Handle(event);
+            if (button || event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT) {
+                NoteInput();
+            }
             if (button) {
                 buttonHeldUntil_ = NowMicros() + ButtonHoldMicros;
             }
@@ -149,9 +154,10 @@ class SdlMachine : public Machine {
 
     void Idle(std::int64_t untilMicros, bool) override {
         std::int64_t now = NowMicros();
-        if (NeedsPresent() && now >= NextPresentMicros()) {
+        if (NeedsPresent() && (now >= NextPresentMicros() || answerDue_)) {
             Present();
         }
+        answerDue_ = false;
         std::int64_t target = untilMicros;
         if (NeedsPresent()) {
             target = std::min(target, NextPresentMicros());
@@ -169,11 +175,12 @@ class SdlMachine : public Machine {
     void WaitForInput() override {
         if (NeedsPresent()) {
             const std::int64_t wait = NextPresentMicros() - NowMicros();
-            if (wait > 0) {
+            if (wait > 0 && !answerDue_) {
                 WaitEvent(wait);
             }
             Present();
         }
+        answerDue_ = false;
         WaitEvent(100'000);
     }
 
@@ -260,6 +267,11 @@ class SdlMachine : public Machine {
   private:
     // When the display takes the next frame.
     std::int64_t NextPresentMicros() const { return lastPresent_ + window_.RefreshMicros(); }
+
+    // A key or a button came: the game's answer is shown as soon as the
+    // game waits again, even when a picture on the way (the pressed look)
+    // was shown less than a refresh ago. At most one early frame per input.
+    void NoteInput() { answerDue_ = true; }
 
     bool NeedsPresent() {
         return window_.IsOpen() && !hidden_ && CurrentVideoMode() != VideoMode::Text &&
@@ -437,7 +449,12 @@ class SdlMachine : public Machine {
         Quit();
     }
 
-    bool ButtonChangeHeld() { return NowMicros() < buttonHeldUntil_; }
+    bool ButtonChangeHeld() {
+        if (buttonHeldUntil_ != 0 && (MouseButtonsReported() || NowMicros() >= buttonHeldUntil_)) {
+            buttonHeldUntil_ = 0;
+        }
+        return buttonHeldUntil_ != 0;
+    }
 
     SdlOptions options_;
     bool started_ = false;
@@ -450,9 +467,11 @@ class SdlMachine : public Machine {
     static constexpr std::int64_t PumpIntervalMicros = 4000;
     std::int64_t lastPump_ = -PumpIntervalMicros;
     std::uint32_t pumpTick_ = 0xFFFFFFFFu;
-    // How long a mouse button change stays visible before the next is taken.
+    // How long a mouse button change stays at most before the next is taken,
+    // when the game does not read it.
     static constexpr std::int64_t ButtonHoldMicros = 30'000;
     std::int64_t buttonHeldUntil_ = 0;
+    bool answerDue_ = false;
     bool focused_ = true;
     bool hidden_ = true;
 };
