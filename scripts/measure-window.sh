@@ -13,7 +13,8 @@
 #   latency   how soon clicks and keys show (input-latency.c): on the setup
 #             page a button's pressed look, its click and a quick tap, then on the turn
 #             screen Grid's pressed look and its click, UpShip's key with the
-#             pointer on the map and on the button row, and F1's menu opened
+#             pointer on the map and DnShip's on the button row (up and down,
+#             so that each selects another ship), and F1's menu opened
 #             and closed; ms from the X input event to the window's change,
 #             the median over the runs (give the game --scale N)
 # Usage: scripts/measure-window.sh [-s SCENARIO] [-i SECONDS] [-r RUNS] -- PROGRAM [ARGS...]
@@ -77,8 +78,8 @@ for run in $(seq "$runs"); do
             for _ in 1 2 3 4; do
                 probe move 297 389 name=turn-pressed press 262 381 280 389 wait 100 \
                     name=turn-click min=30 release 10 10 350 350 wait 300 \
-                    move 200 250 name=turn-key-on-map min=20 key u 372 10 630 200 wait 300 \
-                    move 470 405 name=turn-key-on-buttons min=20 key u 372 10 630 200 wait 300 \
+                    move 200 250 name=turn-key-on-map key u 372 10 630 200 wait 300 \
+                    move 470 405 name=turn-key-on-buttons key d 372 10 630 200 wait 300 \
                     name=dialog-open key F1 2 2 105 9 wait 300 \
                     name=dialog-close key Escape 2 2 105 9 wait 300
             done

@@ -154,10 +154,9 @@ class SdlMachine : public Machine {
 
     void Idle(std::int64_t untilMicros, bool) override {
         std::int64_t now = NowMicros();
-        if (NeedsPresent() && (now >= NextPresentMicros() || answerDue_)) {
+        if (NeedsPresent() && (now >= NextPresentMicros() || now < answerUntil_)) {
             Present();
         }
-        answerDue_ = false;
         std::int64_t target = untilMicros;
         if (NeedsPresent()) {
             target = std::min(target, NextPresentMicros());
@@ -175,12 +174,11 @@ class SdlMachine : public Machine {
     void WaitForInput() override {
         if (NeedsPresent()) {
             const std::int64_t wait = NextPresentMicros() - NowMicros();
-            if (wait > 0 && !answerDue_) {
+            if (wait > 0 && NowMicros() >= answerUntil_) {
                 WaitEvent(wait);
             }
             Present();
         }
-        answerDue_ = false;
         WaitEvent(100'000);
     }
 
@@ -268,10 +266,10 @@ class SdlMachine : public Machine {
     // When the display takes the next frame.
     std::int64_t NextPresentMicros() const { return lastPresent_ + window_.RefreshMicros(); }
 
-    // A key or a button came: the game's answer is shown as soon as the
-    // game waits again, even when a picture on the way (the pressed look)
-    // was shown less than a refresh ago. At most one early frame per input.
-    void NoteInput() { answerDue_ = true; }
+    // A key or a button came: for AnswerMicros each wait shows what the game
+    // drew at once, even when a picture on the way (the pressed look, a part
+    // of the answer) was shown less than a refresh ago.
+    void NoteInput() { answerUntil_ = NowMicros() + AnswerMicros; }
 
     bool NeedsPresent() {
         return window_.IsOpen() && !hidden_ && CurrentVideoMode() != VideoMode::Text &&
@@ -471,7 +469,8 @@ class SdlMachine : public Machine {
     // when the game does not read it.
     static constexpr std::int64_t ButtonHoldMicros = 30'000;
     std::int64_t buttonHeldUntil_ = 0;
-    bool answerDue_ = false;
+    static constexpr std::int64_t AnswerMicros = 50'000;
+    std::int64_t answerUntil_ = 0;
     bool focused_ = true;
     bool hidden_ = true;
 };
