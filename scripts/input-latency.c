@@ -33,7 +33,8 @@ static double NowMs(void) {
 }
 
 static void PauseMs(double ms) {
-    const struct timespec pause = {(time_t)(ms / 1000), (long)((ms - 1000 * (long)(ms / 1000)) * 1e6)};
+    const struct timespec pause = {(time_t)(ms / 1000),
+                                   (long)((ms - 1000 * (long)(ms / 1000)) * 1e6)};
     nanosleep(&pause, NULL);
 }
 
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
             PauseMs(60);
             i += 3;
         } else if ((strcmp(step, "press") == 0 || strcmp(step, "release") == 0 ||
-                    strcmp(step, "tap") == 0) && i + 4 < argc) {
+                    strcmp(step, "tap") == 0) &&
+                   i + 4 < argc) {
             const double ms = Measure(step, NULL, atoi(argv[i + 1]), atoi(argv[i + 2]),
                                       atoi(argv[i + 3]), atoi(argv[i + 4]));
             printf(ms < 0 ? "%s none\n" : "%s %.2f\n", name ? name : step, ms);
