@@ -66,7 +66,9 @@ for run in $(seq "$runs"); do
             xdotool key Return sleep 1
         elif [[ $scenario == latency ]]; then
             # Positions in the game's pixels; the watched rectangle never
-            # holds the pointer's cursor, which moves with the pointer alone.
+            # holds the pointer's cursor, which moves with the pointer alone,
+            # and stays small: fetching a large one at scale 3 takes
+            # milliseconds of its own.
             probe() { "$work/input-latency" "$scale" "$@" | tee -a "$work/latency.txt"; }
             for _ in 1 2; do
                 probe move 36 149 name=setup-pressed press 20 140 27 146 wait 100 \
@@ -77,7 +79,7 @@ for run in $(seq "$runs"); do
             xdotool key Return sleep 1.5
             for _ in 1 2 3 4; do
                 probe move 297 389 name=turn-pressed press 262 381 280 389 wait 100 \
-                    name=turn-click min=30 release 10 10 350 350 wait 300 \
+                    name=turn-click min=10 release 20 20 120 120 wait 300 \
                     move 200 250 name=turn-key-on-map key u 372 10 630 200 wait 300 \
                     move 470 405 name=turn-key-on-buttons key d 372 10 630 200 wait 300 \
                     name=dialog-open key F1 2 2 105 9 wait 300 \
