@@ -2,9 +2,16 @@
 // 1, 2 and 3, for both ways of drawing: a full change, a small rectangle and
 // a palette register. Each iteration changes the screen and waits a frame
 // (Delay of 17 ms presents once); the process's CPU time is what counts, so
-// BM_WindowNothingChanged is the floor to subtract. Skipped without Xvfb.
+// BM_WindowNothingChanged is the floor to subtract. BM_WindowMapRedraw is a
+// map command's redraw as the player sees it: the galaxy map with its grid
+// switched (Grid), or the zoomed map drawn anew (Zoom's click), then shown.
+// Skipped without Xvfb.
+#include "build_images.h"
 #include "platform/graphics.h"
 #include "platform/sdl/sdl_machine.h"
+#include "rules/core/state.h"
+#include "rules/galaxy/generation.h"
+#include "screens/turnscreen/starmap.h"
 #include "support/xserver.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +24,7 @@ namespace {
 
 PrivateXServer* Server = nullptr;
 
-enum Change { Nothing, Full, Small, Palette };
+enum Change { Nothing, Full, Small, Palette, GalaxyGrid, ZoomClick };
 
 void Present(benchmark::State& state, Change change) {
     if (Server == nullptr) {
@@ -39,6 +46,11 @@ void Present(benchmark::State& state, Change change) {
     for (int i = 0; i < 40; ++i) {
         PutPixel(15 * i + 10, 20 + (i * 37) % 380, 6);
     }
+    if (change == GalaxyGrid || change == ZoomClick) {
+        LoadBuildImages();
+        StartComputerGame(5);
+        Game.CurrentPlayer = 1;
+    }
     Delay(100); // the window is up and the first frame shown
     int step = 0;
     for (auto _ : state) {
@@ -56,6 +68,13 @@ void Present(benchmark::State& state, Change change) {
             break;
         case Palette:
             SetPalette(6, step & 63);
+            break;
+        case GalaxyGrid:
+            Game.Players[1].MapGrid = (step & 1) != 0;
+            DrawGalaxyMap();
+            break;
+        case ZoomClick:
+            DrawZoomMap(step % 9 - 4, 0);
             break;
         }
         Delay(17);
@@ -75,6 +94,9 @@ void BM_WindowSmallChange(benchmark::State& state) {
 void BM_WindowPaletteChange(benchmark::State& state) {
     Present(state, Palette);
 }
+void BM_WindowMapRedraw(benchmark::State& state) {
+    Present(state, state.range(2) != 0 ? ZoomClick : GalaxyGrid);
+}
 
 // Scale, then 0 for the window surface, 1 for the accelerated renderer.
 void Arguments(benchmark::internal::Benchmark* b) {
@@ -90,6 +112,12 @@ BENCHMARK(BM_WindowNothingChanged)->Apply(Arguments);
 BENCHMARK(BM_WindowFullChange)->Apply(Arguments);
 BENCHMARK(BM_WindowSmallChange)->Apply(Arguments);
 BENCHMARK(BM_WindowPaletteChange)->Apply(Arguments);
+BENCHMARK(BM_WindowMapRedraw)
+    ->ArgNames({"scale", "accelerated", "zoomed"})
+    ->ArgsProduct({{1, 2, 3}, {0}, {0, 1}})
+    ->MeasureProcessCPUTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -97,7 +125,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     PrivateXServer server;
     std::string error;
-    if (OnPath("Xvfb") && server.Start(error)) {
+    // Large enough for a window at scale 3, which a smaller screen would
+    // bring down to the largest scale that fits.
+    if (OnPath("Xvfb") && server.Start(error, "2400x1600x24")) {
         setenv("DISPLAY", server.Display().c_str(), 1);
         Server = &server;
     }

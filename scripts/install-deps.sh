@@ -31,7 +31,7 @@ test)
     ccache
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool libxtst-dev
     openssl
     dpkg-dev
   )

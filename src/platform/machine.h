@@ -283,6 +283,8 @@ class Machine {
     void ClearFrameChanged() { frameChanged_ = false; }
     bool CursorNews() const { return cursorNews_; }
     void ClearCursorNews() { cursorNews_ = false; }
+    // The game has read the mouse buttons as they are now.
+    bool MouseButtonsReported() const { return mouseReportedButtons_ == mouseButtons_; }
 
     // A poll that found nothing new; after a few in a row the game is
     // evidently waiting, and the next one idles (a pointer poll until the

@@ -167,7 +167,7 @@ std::string XdotoolOutput(std::vector<std::string> args) {
     return output;
 }
 
-bool PrivateXServer::Start(std::string& error) {
+bool PrivateXServer::Start(std::string& error, const std::string& screen) {
     int fds[2];
     // Close-on-exec, so no other child keeps the pipe open; the server gets
     // its end as descriptor 3 all the same.
@@ -178,8 +178,7 @@ bool PrivateXServer::Start(std::string& error) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                 &actions);
+    pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (pid_ < 0) {

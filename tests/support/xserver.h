@@ -74,8 +74,9 @@ class PrivateXServer {
     PrivateXServer& operator=(const PrivateXServer&) = delete;
     ~PrivateXServer();
 
-    // False with the reason when the server did not come up.
-    bool Start(std::string& error);
+    // False with the reason when the server did not come up. screen is
+    // Xvfb's WIDTHxHEIGHTxDEPTH.
+    bool Start(std::string& error, const std::string& screen = "1024x768x24");
     // ":N", for DISPLAY.
     const std::string& Display() const { return display_; }
 

@@ -128,15 +128,23 @@ class SdlMachine : public Machine {
         while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             // The game reads the buttons' state, not their events: a press and
             // its release that arrive together (a quick tap) would never be
-            // seen down. Each button change is therefore held for a moment
-            // before the next one is taken; later events wait behind it.
+            // seen down. Each button change is therefore held until the game
+            // has read it (or for a moment, when it reads no mouse) before the
+            // next one is taken; later events wait behind it. Only the input
+            // waits: presents go on.
             const bool button =
                 event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
             if (button && ButtonChangeHeld()) {
                 break;
             }
-            SDL_PollEvent(&event);
+            // Exactly the event looked at: SDL_PollEvent would pump first
+            // and could hand over another (its poll sentinel), leaving the
+            // button change queued behind a hold it set for nothing.
+            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
             Handle(event);
+            if (button || event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT) {
+                NoteInput();
+            }
             if (button) {
                 buttonHeldUntil_ = NowMicros() + ButtonHoldMicros;
             }
@@ -148,7 +156,7 @@ class SdlMachine : public Machine {
 
     void Idle(std::int64_t untilMicros, bool) override {
         std::int64_t now = NowMicros();
-        if (NeedsPresent() && now >= NextPresentMicros()) {
+        if (NeedsPresent() && (now >= NextPresentMicros() || now < answerUntil_)) {
             Present();
         }
         std::int64_t target = untilMicros;
@@ -168,7 +176,7 @@ class SdlMachine : public Machine {
     void WaitForInput() override {
         if (NeedsPresent()) {
             const std::int64_t wait = NextPresentMicros() - NowMicros();
-            if (wait > 0) {
+            if (wait > 0 && NowMicros() >= answerUntil_) {
                 WaitEvent(wait);
             }
             Present();
@@ -291,6 +299,11 @@ class SdlMachine : public Machine {
   private:
     // When the display takes the next frame.
     std::int64_t NextPresentMicros() const { return lastPresent_ + window_.RefreshMicros(); }
+
+    // A key or a button came: for AnswerMicros each wait shows what the game
+    // drew at once, even when a picture on the way (the pressed look, a part
+    // of the answer) was shown less than a refresh ago.
+    void NoteInput() { answerUntil_ = NowMicros() + AnswerMicros; }
 
     bool NeedsPresent() {
         return window_.IsOpen() && !hidden_ && CurrentVideoMode() != VideoMode::Text &&
@@ -479,7 +492,12 @@ class SdlMachine : public Machine {
         Quit();
     }
 
-    bool ButtonChangeHeld() { return NowMicros() < buttonHeldUntil_; }
+    bool ButtonChangeHeld() {
+        if (buttonHeldUntil_ != 0 && (MouseButtonsReported() || NowMicros() >= buttonHeldUntil_)) {
+            buttonHeldUntil_ = 0;
+        }
+        return buttonHeldUntil_ != 0;
+    }
 
     SdlOptions options_;
     bool started_ = false;
@@ -492,9 +510,12 @@ class SdlMachine : public Machine {
     static constexpr std::int64_t PumpIntervalMicros = 4000;
     std::int64_t lastPump_ = -PumpIntervalMicros;
     std::uint32_t pumpTick_ = 0xFFFFFFFFu;
-    // How long a mouse button change stays visible before the next is taken.
+    // How long a mouse button change stays at most before the next is taken,
+    // when the game does not read it.
     static constexpr std::int64_t ButtonHoldMicros = 30'000;
     std::int64_t buttonHeldUntil_ = 0;
+    static constexpr std::int64_t AnswerMicros = 50'000;
+    std::int64_t answerUntil_ = 0;
     bool focused_ = true;
     bool hidden_ = true;
 };

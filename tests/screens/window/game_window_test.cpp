@@ -203,8 +203,9 @@ TEST_F(GameWindowTest, ComputerGameFromTheSetupPageToTheEndWithTheOptionsMenu) {
     EXPECT_EQ(fs::file_size(slot), SavedGameSize);
 
     // The game plays out by itself to the game-over screen; fast mode (F3)
-    // shortens the pauses of its fights.
-    ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "F3"}));
+    // shortens the pauses of its fights, and the sound off (F2) shortens
+    // them further.
+    ASSERT_TRUE(Xdotool({"sleep", "0.3", "key", "--delay", "50", "F3", "F2"}));
     bool over = false;
     // Its fights are paced by the clock, as in the original: allow a few minutes.
     for (int i = 0; i < 480 && !over && game.Running(); ++i) {
