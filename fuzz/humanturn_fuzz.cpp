@@ -12,7 +12,6 @@
 #include "rules/core/random.h"
 #include "rules/core/state.h"
 #include "rules/files/files.h"
-#include "rules/files/savegame.h"
 #include "rules/game/turncycle.h"
 #include "screens/assets/assets.h"
 #include "screens/toolkit/screenstate.h"
@@ -81,13 +80,11 @@ void ScriptTurn(HeadlessMachine& machine) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     LoadImagesOnce();
-    const auto [file, seed] = SavedGameFromInput({data, size});
-    Game = GameState{};
-    ApplyDefaults();
-    std::string error;
-    if (!DecodeGame(file, Game, error)) {
+    const FuzzedGame input = SavedGameFromInput({data, size});
+    if (!LoadFuzzedGame(input)) {
         return 0;
     }
+    const std::uint64_t seed = input.Seed;
     if (Game.CurrentPlayer < 1 || Game.CurrentPlayer > MaxPlayers) {
         return 0;
     }

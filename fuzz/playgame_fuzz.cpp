@@ -5,7 +5,6 @@
 
 #include "rules/core/random.h"
 #include "rules/core/state.h"
-#include "rules/files/savegame.h"
 #include "rules/game/turncycle.h"
 #include "rules/resolution/battleview.h"
 #include "rules/ships/fleet.h"
@@ -20,14 +19,11 @@ constexpr std::int64_t PlayerTurns = 40;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto [file, seed] = SavedGameFromInput({data, size});
-    // As the program has it before a load: the defaults, then the file.
-    Game = GameState{};
-    ApplyDefaults();
-    std::string error;
-    if (!DecodeGame(file, Game, error)) {
+    const FuzzedGame input = SavedGameFromInput({data, size});
+    if (!LoadFuzzedGame(input)) {
         return 0;
     }
+    const std::uint64_t seed = input.Seed;
     Game.JustLoaded = Game.CurrentPlayer > 0;
     SeedRandom(seed);
     SilentBattleView silence;

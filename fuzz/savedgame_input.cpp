@@ -6,6 +6,7 @@
 #include "rules/galaxy/generation.h"
 
 #include <memory>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -101,4 +102,11 @@ FuzzedGame SavedGameFromInput(std::span<const std::uint8_t> input) {
         Change(game.File, changes[0], changes[1] | std::size_t{changes[2]} << 8, changes[3]);
     }
     return game;
+}
+
+bool LoadFuzzedGame(const FuzzedGame& game) {
+    Game = GameState{};
+    ApplyDefaults();
+    std::string error;
+    return DecodeGame(game.File, Game, error);
 }

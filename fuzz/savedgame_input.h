@@ -17,3 +17,7 @@ struct FuzzedGame {
 };
 
 FuzzedGame SavedGameFromInput(std::span<const std::uint8_t> input);
+
+// Loads the input's saved game as the program does (the defaults, then the
+// file); false when the loader refuses it.
+bool LoadFuzzedGame(const FuzzedGame& game);

@@ -2,8 +2,6 @@
 
 #include "rules/ships/stats.h"
 
-namespace {
-
 Flag& SwitchOf(ShipRecord& ship, ShipSwitch which) {
     switch (which) {
     case ShipSwitch::Cloaked:
@@ -21,8 +19,6 @@ Flag& SwitchOf(ShipRecord& ship, ShipSwitch which) {
     }
     return ship.AnyStar;
 }
-
-} // namespace
 
 bool SwitchAllowed(const ShipRecord& ship, ShipSwitch which) {
     switch (which) {

@@ -15,6 +15,8 @@ enum class ShipSwitch : std::uint8_t {
     AnyStar
 };
 
+// The ship's field a switch flips.
+Flag& SwitchOf(ShipRecord& ship, ShipSwitch which);
 // Whether the switch may be flipped: Cloaked with an X pod, TorpedoFiring
 // with an O pod, MineLaying with a W pod; AutoMine while on or with a C pod;
 // AnyBase and AnyStar while AutoMine is on. Either way round.

@@ -17,24 +17,6 @@ struct SwitchCase {
     bool Allowed = false;
 };
 
-Flag& Of(ShipRecord& ship, ShipSwitch which) {
-    switch (which) {
-    case ShipSwitch::Cloaked:
-        return ship.Cloaked;
-    case ShipSwitch::TorpedoFiring:
-        return ship.TorpedoFiring;
-    case ShipSwitch::MineLaying:
-        return ship.MineLaying;
-    case ShipSwitch::AutoMine:
-        return ship.AutoMine;
-    case ShipSwitch::AnyBase:
-        return ship.AnyBase;
-    case ShipSwitch::AnyStar:
-        break;
-    }
-    return ship.AnyStar;
-}
-
 using SwitchTest = GameTest;
 
 TEST_F(SwitchTest, EachSwitchNeedsItsPodOrTheAutopilot) {
@@ -62,12 +44,12 @@ TEST_F(SwitchTest, EachSwitchNeedsItsPodOrTheAutopilot) {
         ShipRecord& ship = PutShip(1, 2, c.Pods);
         ship.AutoMine = c.AutoMine;
         if (c.Switch != ShipSwitch::AutoMine) {
-            Of(ship, c.Switch) = c.On;
+            SwitchOf(ship, c.Switch) = c.On;
         }
-        const bool before = Of(ship, c.Switch);
+        const bool before = SwitchOf(ship, c.Switch);
         EXPECT_EQ(SwitchAllowed(ship, c.Switch), c.Allowed);
         EXPECT_EQ(FlipSwitch(ship, c.Switch), c.Allowed);
-        EXPECT_EQ(static_cast<bool>(Of(ship, c.Switch)), c.Allowed ? !before : before);
+        EXPECT_EQ(static_cast<bool>(SwitchOf(ship, c.Switch)), c.Allowed ? !before : before);
     }
 }
 
