@@ -342,13 +342,15 @@ void ShipUpkeep() {
     }
 }
 
-void MoveShips(bool leadersPass, bool& combatHappened) {
+namespace {
+
+// One pass; `updated` says whether the table is already up to the records.
+void MovePass(bool leadersPass, bool& combatHappened, bool& updated) {
     const int p = Game.CurrentPlayer;
     if (!ValidPlayer(p)) {
         return;
     }
     BattleView& view = CurrentBattleView();
-    bool updated = false;
     for (int k = 1; k <= MaxShips; ++k) {
         if (!MovesInPass(ShipOf(p, k), leadersPass)) {
             continue;
@@ -368,4 +370,20 @@ void MoveShips(bool leadersPass, bool& combatHappened) {
         }
         MoveShip(p, k, combatHappened);
     }
+}
+
+} // namespace
+
+void MoveShips(bool leadersPass, bool& combatHappened) {
+    bool updated = false;
+    MovePass(leadersPass, combatHappened, updated);
+}
+
+void MoveAllShips(bool& combatHappened) {
+    // Nothing but the moving ships changes the records from one pass to the
+    // next, and each of them tells the table where it went: the table the
+    // leaders left serves the others.
+    bool updated = false;
+    MovePass(true, combatHappened, updated);
+    MovePass(false, combatHappened, updated);
 }
