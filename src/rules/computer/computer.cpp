@@ -255,22 +255,22 @@ void GiveOrders(int p, int target) {
         int home = bases.NearestOf(p, ship.LocX, ship.LocY);
         ServiceAtHome(player, ship, home);
 
+        const PodCounts pods(ship.Pods);
         int weapons = 0;
-        if (CountPods(ship.Pods, 'C') > 0) {
+        if (pods['C'] > 0) {
             ship.AutoMine = true;
             ship.AnyBase = true;
             ship.AnyStar = true;
         } else {
             ship.AutoMine = false;
-            weapons =
-                CountPods(ship.Pods, 'L') + CountPods(ship.Pods, 'M') + CountPods(ship.Pods, 'P');
+            weapons = pods['L'] + pods['M'] + pods['P'];
         }
 
         if (Game.Settings.GameType != 1) {
             continue;
         }
 
-        if (target != 0 && CountPods(ship.Pods, 'O') > 0) {
+        if (target != 0 && pods['O'] > 0) {
             int b = bases.RandomOf(target);
             if (b >= 1) {
                 ship.TargetX = Game.Players[target].Ships[b].LocX;

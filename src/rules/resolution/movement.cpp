@@ -315,13 +315,14 @@ void ShipUpkeep() {
         if (!ship.InUse) {
             continue;
         }
-        if (CountPods(ship.Pods, 'X') == 0) {
+        const PodCounts pods(ship.Pods);
+        if (pods['X'] == 0) {
             ship.Cloaked = false;
         }
-        if (CountPods(ship.Pods, 'W') == 0) {
+        if (pods['W'] == 0) {
             ship.MineLaying = false;
         }
-        if (CountPods(ship.Pods, 'O') == 0) {
+        if (pods['O'] == 0) {
             ship.TorpedoFiring = false;
         }
         if (ship.AutoMine && !ship.FlotillaLeader) {
