@@ -10,6 +10,8 @@
 #include "rules/resolution/ordnance.h"
 #include "rules/ships/stats.h"
 
+#include <array>
+#include <cassert>
 #include <cstdlib>
 #include <limits>
 
@@ -55,6 +57,64 @@ bool SameSquare(const ShipRecord& a, int x, int y) {
 bool MovesInPass(const ShipRecord& ship, bool leadersPass) {
     return ship.InUse && static_cast<bool>(ship.FlotillaLeader) == leadersPass;
 }
+
+bool Leads(const ShipRecord& ship, int flotilla) {
+    return ship.InUse && ship.FlotillaLeader && ship.Flotilla == flotilla;
+}
+
+// The lowest slot from `from` on that leads the flotilla; 0 for none.
+int FlotillaLeaderFrom(int player, int flotilla, int from) {
+    for (int k = from; k <= MaxShips; ++k) {
+        if (Leads(ShipOf(player, k), flotilla)) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+// FlotillaLeaderOf for one player while the upkeep or a movement pass runs.
+// Neither makes a leader, they only lose them (a wreck freed, a starbase
+// stripped of its role, a leader shot down), so a leader found stays the
+// lowest one while it leads, and once it is lost the search goes on after
+// its slot. Records replaced in mid-pass need Forget. Debug builds check
+// every answer against the plain search.
+class LeaderLookup {
+  public:
+    explicit LeaderLookup(int player) : player_(player) {}
+    int Of(int flotilla) {
+        const int slot = Find(flotilla);
+        assert(slot == FlotillaLeaderFrom(player_, flotilla, 1));
+        return slot;
+    }
+    void Forget() { count_ = 0; }
+
+  private:
+    int Find(int flotilla) {
+        for (int i = 0; i < count_; ++i) {
+            Known& known = known_[static_cast<std::size_t>(i)];
+            if (known.Flotilla != flotilla) {
+                continue;
+            }
+            if (known.Slot > 0 && !Leads(ShipOf(player_, known.Slot), flotilla)) {
+                known.Slot = FlotillaLeaderFrom(player_, flotilla, known.Slot + 1);
+            }
+            return known.Slot;
+        }
+        const int slot = FlotillaLeaderFrom(player_, flotilla, 1);
+        if (count_ < static_cast<int>(known_.size())) {
+            known_[static_cast<std::size_t>(count_++)] = {flotilla, slot};
+        }
+        return slot;
+    }
+
+    struct Known {
+        int Flotilla;
+        int Slot;
+    };
+    int player_;
+    std::array<Known, 8> known_{};
+    int count_ = 0;
+};
 
 // The star with supply nearest to the point, lowest number on a tie; 0 when
 // none has any.
@@ -182,7 +242,7 @@ void DeliverCargo(int player, ShipRecord& ship) {
 }
 
 // Everything one ship does in its turn, in one go.
-void MoveShip(int player, int slot, bool& combatHappened) {
+void MoveShip(int player, int slot, LeaderLookup& leaders, bool& combatHappened) {
     ShipRecord& ship = ShipOf(player, slot);
 
     if (CountPods(ship.Pods, 'C') == 0 || ship.IsStarBase) {
@@ -190,7 +250,7 @@ void MoveShip(int player, int slot, bool& combatHappened) {
     }
 
     if (ship.Flotilla > 0 && !ship.FlotillaLeader) {
-        int leader = FlotillaLeaderOf(player, ship.Flotilla);
+        int leader = leaders.Of(ship.Flotilla);
         if (leader > 0) {
             ship.DestX = ShipOf(player, leader).LocX;
             ship.DestY = ShipOf(player, leader).LocY;
@@ -245,13 +305,7 @@ void MoveShip(int player, int slot, bool& combatHappened) {
 } // namespace
 
 int FlotillaLeaderOf(int player, int flotilla) {
-    for (int k = 1; k <= MaxShips; ++k) {
-        const ShipRecord& ship = ShipOf(player, k);
-        if (ship.InUse && ship.FlotillaLeader && ship.Flotilla == flotilla) {
-            return k;
-        }
-    }
-    return 0;
+    return FlotillaLeaderFrom(player, flotilla, 1);
 }
 
 int FlotillaSpeed(int player, int slot, int flotilla) {
@@ -310,6 +364,7 @@ void ShipUpkeep() {
     if (!ValidPlayer(p)) {
         return;
     }
+    LeaderLookup leaders(p);
     for (int k = 1; k <= MaxShips; ++k) {
         ShipRecord& ship = ShipOf(p, k);
         if (!ship.InUse) {
@@ -328,7 +383,7 @@ void ShipUpkeep() {
         if (ship.AutoMine && !ship.FlotillaLeader) {
             ship.Flotilla = 0;
         }
-        if (ship.Flotilla > 0 && FlotillaLeaderOf(p, ship.Flotilla) == 0) {
+        if (ship.Flotilla > 0 && leaders.Of(ship.Flotilla) == 0) {
             ship.Flotilla = 0;
         }
         if (ship.IsStarBase) {
@@ -352,6 +407,7 @@ void MovePass(bool leadersPass, bool& combatHappened, bool& updated) {
         return;
     }
     BattleView& view = CurrentBattleView();
+    LeaderLookup leaders(p);
     for (int k = 1; k <= MaxShips; ++k) {
         if (!MovesInPass(ShipOf(p, k), leadersPass)) {
             continue;
@@ -367,9 +423,10 @@ void MovePass(bool leadersPass, bool& combatHappened, bool& updated) {
         // costs nothing), and again after every poll that may have loaded a game.
         if (!updated || view.MayReplaceRecords()) {
             PassOccupancy().Update();
+            leaders.Forget();
             updated = true;
         }
-        MoveShip(p, k, combatHappened);
+        MoveShip(p, k, leaders, combatHappened);
     }
 }
 
