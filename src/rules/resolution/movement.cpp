@@ -121,7 +121,7 @@ class LeaderLookup {
 int NearestStarWithSupply(int x, int y) {
     int best = 0;
     int bestDistance = std::numeric_limits<std::int16_t>::max();
-    for (int s : PassOccupancy().StarsWithSupply()) {
+    for (int s : PassOccupancy().StarsWithSupplyNearest(x, y)) {
         const StarRecord& star = Game.Stars[s];
         int d = AxisDistance(x, y, star.StarX, star.StarY);
         if (d < bestDistance) {

@@ -68,6 +68,25 @@ Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
     }
     return stars;
 }
+// The nearest with supply among the candidates, lowest number on a tie, must
+// be the nearest of all the stars.
+Occupancy::Stars Occupancy::CheckedNearest(const Stars& stars, int x, int y) {
+    auto nearest = [x, y](std::uint64_t among) {
+        int best = 0;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (int s = 1; s <= MaxStars; ++s) {
+            const StarRecord& star = Game.Stars[s];
+            const int d = AxisDistance(x, y, star.StarX, star.StarY);
+            if ((among >> s & 1) != 0 && star.Supply > 0 && d < bestDistance) {
+                bestDistance = d;
+                best = s;
+            }
+        }
+        return best;
+    };
+    assert(nearest(stars.scan_.Candidates) == nearest(~std::uint64_t{0}));
+    return stars;
+}
 #endif
 
 void Occupancy::Update() {
@@ -252,4 +271,53 @@ std::uint64_t Occupancy::StarsInBlocks(int x, int y, int reach) const {
         }
     }
     return stars;
+}
+
+std::uint64_t Occupancy::SuppliedNearest(int x, int y) const {
+    // A few candidates, a point outside the table or stars outside it: the
+    // candidates are asked in full.
+    constexpr int Few = 16;
+    const int col = x - Low;
+    const int row = y - Low;
+    if (std::popcount(supplied_) <= Few || (supplied_ & starsOutside_) != 0 || col < 0 ||
+        col >= Side || row < 0 || row >= Side) {
+        return supplied_;
+    }
+    // Rings of blocks around the point's block, outward. A star in ring r
+    // (r >= 1) is more than 8 (r - 1) away, so once the best distance found
+    // is below that no ring from r on can hold a star as near.
+    constexpr int Blocks = Side >> BandShift;
+    const int bx = col >> BandShift;
+    const int by = row >> BandShift;
+    const int rings = std::max({bx, by, Blocks - 1 - bx, Blocks - 1 - by});
+    std::uint64_t found = 0;
+    int best = std::numeric_limits<int>::max();
+    for (int r = 0; r <= rings && (r == 0 || best > 8 * (r - 1)); ++r) {
+        std::uint64_t ring = 0;
+        auto take = [&](int bandIndex, int block) {
+            if (bandIndex >= 0 && bandIndex < Blocks && block >= 0 && block < Blocks) {
+                ring |= starBlocks_[static_cast<std::size_t>(bandIndex)]
+                                   [static_cast<std::size_t>(block)];
+            }
+        };
+        for (int block = bx - r; block <= bx + r; ++block) {
+            take(by - r, block);
+            if (r > 0) {
+                take(by + r, block);
+            }
+        }
+        for (int band = by - r + 1; band <= by + r - 1; ++band) {
+            take(band, bx - r);
+            take(band, bx + r);
+        }
+        ring &= supplied_;
+        for (std::uint64_t left = ring; left != 0; left &= left - 1) {
+            const StarRecord& star = Game.Stars[std::countr_zero(left)];
+            if (star.Supply > 0) {
+                best = std::min(best, AxisDistance(x, y, star.StarX, star.StarY));
+            }
+        }
+        found |= ring;
+    }
+    return found;
 }

@@ -140,6 +140,10 @@ class Occupancy {
     // stars that had some at the update hold every star that has some now.
     Stars StarsNear(int x, int y, int reach) const;
     Stars StarsWithSupply() const;
+    // The stars with supply left that may be the nearest to (x, y) on the axis
+    // distance: every one at the smallest distance is among them, so that the
+    // nearest found over them in star order is the nearest of all.
+    Stars StarsWithSupplyNearest(int x, int y) const;
 
   private:
     // The galaxy is -60..60 on each axis; the table covers -64..63 and counts
@@ -186,6 +190,7 @@ class Occupancy {
     static int CheckedHoleOn(int found, int x, int y, int from);
     static Slots CheckedSlots(const Slots& slots);
     static Stars CheckedStars(const Stars& stars);
+    static Stars CheckedNearest(const Stars& stars, int x, int y);
 
     std::array<Square, Outside + 1> squares_{};
     std::uint16_t stamp_ = 0;
@@ -218,6 +223,7 @@ class Occupancy {
     std::array<std::array<std::uint64_t, (Side >> BandShift)>, (Side >> BandShift)> starBlocks_{};
     std::uint64_t starsOutside_ = 0;
     std::uint64_t StarsInBlocks(int x, int y, int reach) const;
+    std::uint64_t SuppliedNearest(int x, int y) const;
 };
 
 // Inline, below: the loops of the rules ask these for every slot and square
@@ -351,6 +357,13 @@ inline Occupancy::Stars Occupancy::StarsWithSupply() const {
     return CheckedStars(stars);
 }
 
+inline Occupancy::Stars Occupancy::StarsWithSupplyNearest(int x, int y) const {
+    Stars stars;
+    stars.scan_.WithSupply = true;
+    stars.scan_.Candidates = SuppliedNearest(x, y);
+    return CheckedNearest(stars, x, y);
+}
+
 inline std::uint64_t Occupancy::CountedAt(int x, int y) {
     return std::uint64_t{1} << 32 | std::uint64_t{static_cast<std::uint16_t>(x)} << 16 |
            std::uint64_t{static_cast<std::uint16_t>(y)};
@@ -379,6 +392,9 @@ inline Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     return slots;
 }
 inline Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
+    return stars;
+}
+inline Occupancy::Stars Occupancy::CheckedNearest(const Stars& stars, int, int) {
     return stars;
 }
 #endif
