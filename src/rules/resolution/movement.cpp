@@ -30,7 +30,7 @@ Occupancy& PassOccupancy() {
 // The player's starbase nearest to (x, y) among the given ones, visited in
 // slot order; only a strictly smaller distance replaces the best, so the lower
 // slot wins a tie. 0 when there is none.
-int NearestBaseAmong(int player, int x, int y, const Occupancy::Slots& bases) {
+template <typename Bases> int NearestBaseAmong(int player, int x, int y, const Bases& bases) {
     int best = 0;
     int bestDistance = 10000;
     for (const int k : bases) {

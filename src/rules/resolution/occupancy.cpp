@@ -62,6 +62,21 @@ Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     }
     return slots;
 }
+// Every live starbase of the player must be named, once, in slot order.
+Occupancy::BaseSlots Occupancy::CheckedBases(const BaseSlots& bases) {
+    int k = 0;
+    for (const int base : bases) {
+        for (++k; k < base; ++k) {
+            const ShipRecord& ship = ShipOf(bases.player_, k);
+            assert(!(ship.InUse && ship.IsStarBase));
+        }
+    }
+    for (++k; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(bases.player_, k);
+        assert(!(ship.InUse && ship.IsStarBase));
+    }
+    return bases;
+}
 Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
     for (int s = 1; s <= MaxStars; ++s) {
         assert((stars.scan_.Candidates >> s & 1) != 0 || !stars.scan_.Matches(s));
@@ -142,8 +157,9 @@ void Occupancy::Update() {
         supplied_ |= Game.Stars[s].Supply > 0 ? std::uint64_t{1} << s : 0;
     }
     for (int q = 1; q <= MaxPlayers; ++q) {
-        std::array<std::int16_t, 2>& bases = bases_[static_cast<std::size_t>(q - 1)];
-        bases = {1, 0};
+        auto& bases = bases_[static_cast<std::size_t>(q - 1)];
+        int& baseCount = baseCount_[static_cast<std::size_t>(q - 1)];
+        baseCount = 0;
         const auto& ships = Game.Players[q].Ships;
         const auto& counted = counted_[static_cast<std::size_t>(q - 1)];
         for (int k = 1; k <= MaxShips; ++k) {
@@ -155,8 +171,7 @@ void Occupancy::Update() {
                 AddShip(q, k, ship.LocX, ship.LocY);
             }
             if (ship.IsStarBase) {
-                bases[0] = bases[1] < bases[0] ? static_cast<std::int16_t>(k) : bases[0];
-                bases[1] = static_cast<std::int16_t>(k);
+                bases[static_cast<std::size_t>(baseCount++)] = static_cast<std::uint8_t>(k);
             }
         }
     }

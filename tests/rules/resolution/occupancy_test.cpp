@@ -12,7 +12,7 @@ namespace {
 // slot order, and nothing else.
 class OccupancyTest : public ResolutionTest {
   protected:
-    static std::string List(const Occupancy::Slots& slots) {
+    template <typename Slots> static std::string List(const Slots& slots) {
         std::string text;
         for (int k : slots) {
             text += (text.empty() ? "" : ",") + std::to_string(k);
