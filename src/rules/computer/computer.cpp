@@ -70,6 +70,17 @@ class StarBaseList {
         return 0;
     }
 
+    // The highest-numbered player of the team with a starbase on the point.
+    int TeamOwnerOn(int team, int x, int y) const {
+        for (int k = Count() - 1; k >= 0; --k) {
+            const Entry& b = bases_[static_cast<std::size_t>(k)];
+            if (b.X == x && b.Y == y && Game.Players[b.Player].Team == team) {
+                return b.Player;
+            }
+        }
+        return 0;
+    }
+
     BaseRef NearestForeign(int p, int x, int y, int r) const {
         BaseRef found;
         int best = 5000;
@@ -225,19 +236,10 @@ void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
 }
 
 // The highest-numbered player of p's team whose starbase nearest to the
-// point stands exactly on it; p itself counts.
+// point stands exactly on it; p itself counts. A player's nearest starbase
+// stands on the point exactly when one of its starbases does.
 int FriendlyBaseOwnerAt(const StarBaseList& bases, int p, std::int16_t x, std::int16_t y) {
-    int found = 0;
-    for (int q = 1; q <= Game.PlayersInGame; ++q) {
-        if (Game.Players[q].Team != Game.Players[p].Team) {
-            continue;
-        }
-        int b = bases.NearestOf(q, x, y);
-        if (b >= 1 && Game.Players[q].Ships[b].LocX == x && Game.Players[q].Ships[b].LocY == y) {
-            found = q;
-        }
-    }
-    return found;
+    return bases.TeamOwnerOn(Game.Players[p].Team, x, y);
 }
 
 void SetDestination(ShipRecord& ship, const ShipRecord& to) {
