@@ -71,8 +71,7 @@ const GameState& CrowdedState() {
             }
             bool combat = false;
             ShipUpkeep();
-            MoveShips(true, combat);
-            MoveShips(false, combat);
+            MoveAllShips(combat);
             ResolveOrdnance(combat);
             std::int16_t winner = 0;
             std::int16_t colour = 0;
@@ -94,8 +93,7 @@ void BM_CrowdedResolution(benchmark::State& state) {
         SeedRandom(7);
         bool combat = false;
         ShipUpkeep();
-        MoveShips(true, combat);
-        MoveShips(false, combat);
+        MoveAllShips(combat);
         ResolveOrdnance(combat);
         benchmark::DoNotOptimize(combat);
     }

@@ -38,9 +38,11 @@ int GuardOf(const PlayerRecord& owner, const ShipRecord& base) {
 }
 
 // Every live starbase of players 1..PlayersInGame, in player and then slot
-// order, the order of every scan below. The orders step asks where starbases
-// are, and how well they are guarded, several times per ship while no ship
-// moves, appears or goes and no pod changes, so one list serves the whole step.
+// order, the order of every scan below. A computer turn buys ships at its
+// starbases and gives orders, asking where starbases are, how many and how
+// well guarded, several times per ship; no starbase appears or goes meanwhile
+// and no ship moves, so one list serves the whole turn (a guard is summed when
+// first asked, once the ships are bought).
 class StarBaseList {
   public:
     StarBaseList() {
@@ -62,6 +64,17 @@ class StarBaseList {
         for (int k = Count() - 1; k >= 0; --k) {
             const Entry& b = bases_[static_cast<std::size_t>(k)];
             if (WithinReach(b.X, b.Y, x, y, 2)) {
+                return b.Player;
+            }
+        }
+        return 0;
+    }
+
+    // The highest-numbered player of the team with a starbase on the point.
+    int TeamOwnerOn(int team, int x, int y) const {
+        for (int k = Count() - 1; k >= 0; --k) {
+            const Entry& b = bases_[static_cast<std::size_t>(k)];
+            if (b.X == x && b.Y == y && Game.Players[b.Player].Team == team) {
                 return b.Player;
             }
         }
@@ -100,8 +113,14 @@ class StarBaseList {
         return result;
     }
 
+    // As StarBaseCount.
+    int CountOf(int q) const { return InList(q) ? End(q) - First(q) : StarBaseCount(q); }
+
     // As RandomStarBase: the same draw picks the same starbase.
     int RandomOf(int q) const {
+        if (!InList(q)) {
+            return RandomStarBase(q);
+        }
         const int k = Random(End(q) - First(q));
         return End(q) > First(q) ? bases_[static_cast<std::size_t>(First(q) + k)].Slot : 0;
     }
@@ -133,6 +152,7 @@ class StarBaseList {
         int Guard; // -1 until first asked
     };
     int Count() const { return static_cast<int>(bases_.size()); }
+    static bool InList(int q) { return q >= 1 && q <= Game.PlayersInGame; }
     int First(int q) const { return first_[static_cast<std::size_t>(q)]; }
     int End(int q) const { return end_[static_cast<std::size_t>(q)]; }
 
@@ -152,9 +172,9 @@ void PatchStarBases(PlayerRecord& player) {
     }
 }
 
-void BuyShips(int p) {
+void BuyShips(int p, const StarBaseList& bases) {
     PlayerRecord& player = Game.Players[p];
-    if (StarBaseCount(p) < 1) {
+    if (bases.CountOf(p) < 1) {
         return;
     }
     int slot = 0;
@@ -163,7 +183,7 @@ void BuyShips(int p) {
         std::int32_t price = ShipValue(design);
         slot = 0;
         if (player.Money >= price) {
-            slot = NewShip(p, RandomStarBase(p), design);
+            slot = NewShip(p, bases.RandomOf(p), design);
         }
         if (slot > 0) {
             player.Money -= price;
@@ -171,23 +191,20 @@ void BuyShips(int p) {
     } while (slot != 0);
 }
 
-int ChooseTarget(int p) {
-    if (WeaponShipCount(p) < 6 && StarBaseCount(p) != 0) {
+int ChooseTarget(int p, const StarBaseList& bases) {
+    if (WeaponShipCount(p) < 6 && bases.CountOf(p) != 0) {
         return 0;
     }
-    // Counted once: no starbase appears or goes while the target is drawn.
-    std::array<int, MaxPlayers + 1> bases{};
     int others = 0;
     for (int q = 1; q <= Game.PlayersInGame; ++q) {
-        bases[static_cast<std::size_t>(q)] = StarBaseCount(q);
-        if (q != p && bases[static_cast<std::size_t>(q)] >= 1) {
+        if (q != p && bases.CountOf(q) >= 1) {
             ++others;
         }
     }
     int target = 0;
     do {
         target = Random(Game.PlayersInGame) + 1;
-    } while (!((target != p && bases[static_cast<std::size_t>(target)] >= 1) || others == 0));
+    } while (!((target != p && bases.CountOf(target) >= 1) || others == 0));
     return target;
 }
 
@@ -219,19 +236,10 @@ void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
 }
 
 // The highest-numbered player of p's team whose starbase nearest to the
-// point stands exactly on it; p itself counts.
+// point stands exactly on it; p itself counts. A player's nearest starbase
+// stands on the point exactly when one of its starbases does.
 int FriendlyBaseOwnerAt(const StarBaseList& bases, int p, std::int16_t x, std::int16_t y) {
-    int found = 0;
-    for (int q = 1; q <= Game.PlayersInGame; ++q) {
-        if (Game.Players[q].Team != Game.Players[p].Team) {
-            continue;
-        }
-        int b = bases.NearestOf(q, x, y);
-        if (b >= 1 && Game.Players[q].Ships[b].LocX == x && Game.Players[q].Ships[b].LocY == y) {
-            found = q;
-        }
-    }
-    return found;
+    return bases.TeamOwnerOn(Game.Players[p].Team, x, y);
 }
 
 void SetDestination(ShipRecord& ship, const ShipRecord& to) {
@@ -239,9 +247,8 @@ void SetDestination(ShipRecord& ship, const ShipRecord& to) {
     ship.DestY = to.LocY;
 }
 
-void GiveOrders(int p, int target) {
+void GiveOrders(int p, int target, StarBaseList& bases) {
     PlayerRecord& player = Game.Players[p];
-    StarBaseList bases;
     for (int i = 1; i <= MaxShips; ++i) {
         ShipRecord& ship = player.Ships[i];
         if (!ship.InUse || ship.IsStarBase) {
@@ -255,22 +262,22 @@ void GiveOrders(int p, int target) {
         int home = bases.NearestOf(p, ship.LocX, ship.LocY);
         ServiceAtHome(player, ship, home);
 
+        const PodCounts pods(ship.Pods);
         int weapons = 0;
-        if (CountPods(ship.Pods, 'C') > 0) {
+        if (pods['C'] > 0) {
             ship.AutoMine = true;
             ship.AnyBase = true;
             ship.AnyStar = true;
         } else {
             ship.AutoMine = false;
-            weapons =
-                CountPods(ship.Pods, 'L') + CountPods(ship.Pods, 'M') + CountPods(ship.Pods, 'P');
+            weapons = pods['L'] + pods['M'] + pods['P'];
         }
 
         if (Game.Settings.GameType != 1) {
             continue;
         }
 
-        if (target != 0 && CountPods(ship.Pods, 'O') > 0) {
+        if (target != 0 && pods['O'] > 0) {
             int b = bases.RandomOf(target);
             if (b >= 1) {
                 ship.TargetX = Game.Players[target].Ships[b].LocX;
@@ -410,8 +417,9 @@ void RunComputerTurn() {
         player.AiPosture = static_cast<std::int16_t>(3 - player.AiPosture);
     }
     PatchStarBases(player);
-    BuyShips(p);
-    int target = ChooseTarget(p);
-    GiveOrders(p, target);
+    StarBaseList bases;
+    BuyShips(p, bases);
+    int target = ChooseTarget(p, bases);
+    GiveOrders(p, target, bases);
     AimAntiTorpedoCraft(p);
 }

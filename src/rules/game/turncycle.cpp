@@ -96,8 +96,7 @@ GameOutcome PlayGame(const PlayOptions& options) {
         bool combatHappened = false;
         if (!Game.JustLoaded) {
             ShipUpkeep();
-            MoveShips(true, combatHappened);
-            MoveShips(false, combatHappened);
+            MoveAllShips(combatHappened);
             ResolveOrdnance(combatHappened);
             // Asked afresh: a player switched to computer during its own turn
             // finished that turn as a human but is not waited for.

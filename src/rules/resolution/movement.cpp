@@ -10,6 +10,8 @@
 #include "rules/resolution/ordnance.h"
 #include "rules/ships/stats.h"
 
+#include <array>
+#include <cassert>
 #include <cstdlib>
 #include <limits>
 
@@ -28,7 +30,7 @@ Occupancy& PassOccupancy() {
 // The player's starbase nearest to (x, y) among the given ones, visited in
 // slot order; only a strictly smaller distance replaces the best, so the lower
 // slot wins a tie. 0 when there is none.
-int NearestBaseAmong(int player, int x, int y, const Occupancy::Slots& bases) {
+template <typename Bases> int NearestBaseAmong(int player, int x, int y, const Bases& bases) {
     int best = 0;
     int bestDistance = 10000;
     for (const int k : bases) {
@@ -56,12 +58,70 @@ bool MovesInPass(const ShipRecord& ship, bool leadersPass) {
     return ship.InUse && static_cast<bool>(ship.FlotillaLeader) == leadersPass;
 }
 
+bool Leads(const ShipRecord& ship, int flotilla) {
+    return ship.InUse && ship.FlotillaLeader && ship.Flotilla == flotilla;
+}
+
+// The lowest slot from `from` on that leads the flotilla; 0 for none.
+int FlotillaLeaderFrom(int player, int flotilla, int from) {
+    for (int k = from; k <= MaxShips; ++k) {
+        if (Leads(ShipOf(player, k), flotilla)) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+// FlotillaLeaderOf for one player while the upkeep or a movement pass runs.
+// Neither makes a leader, they only lose them (a wreck freed, a starbase
+// stripped of its role, a leader shot down), so a leader found stays the
+// lowest one while it leads, and once it is lost the search goes on after
+// its slot. Records replaced in mid-pass need Forget. Debug builds check
+// every answer against the plain search.
+class LeaderLookup {
+  public:
+    explicit LeaderLookup(int player) : player_(player) {}
+    int Of(int flotilla) {
+        const int slot = Find(flotilla);
+        assert(slot == FlotillaLeaderFrom(player_, flotilla, 1));
+        return slot;
+    }
+    void Forget() { count_ = 0; }
+
+  private:
+    int Find(int flotilla) {
+        for (int i = 0; i < count_; ++i) {
+            Known& known = known_[static_cast<std::size_t>(i)];
+            if (known.Flotilla != flotilla) {
+                continue;
+            }
+            if (known.Slot > 0 && !Leads(ShipOf(player_, known.Slot), flotilla)) {
+                known.Slot = FlotillaLeaderFrom(player_, flotilla, known.Slot + 1);
+            }
+            return known.Slot;
+        }
+        const int slot = FlotillaLeaderFrom(player_, flotilla, 1);
+        if (count_ < static_cast<int>(known_.size())) {
+            known_[static_cast<std::size_t>(count_++)] = {flotilla, slot};
+        }
+        return slot;
+    }
+
+    struct Known {
+        int Flotilla;
+        int Slot;
+    };
+    int player_;
+    std::array<Known, 8> known_{};
+    int count_ = 0;
+};
+
 // The star with supply nearest to the point, lowest number on a tie; 0 when
 // none has any.
 int NearestStarWithSupply(int x, int y) {
     int best = 0;
     int bestDistance = std::numeric_limits<std::int16_t>::max();
-    for (int s : PassOccupancy().StarsWithSupply()) {
+    for (int s : PassOccupancy().StarsWithSupplyNearest(x, y)) {
         const StarRecord& star = Game.Stars[s];
         int d = AxisDistance(x, y, star.StarX, star.StarY);
         if (d < bestDistance) {
@@ -182,7 +242,7 @@ void DeliverCargo(int player, ShipRecord& ship) {
 }
 
 // Everything one ship does in its turn, in one go.
-void MoveShip(int player, int slot, bool& combatHappened) {
+void MoveShip(int player, int slot, LeaderLookup& leaders, bool& combatHappened) {
     ShipRecord& ship = ShipOf(player, slot);
 
     if (CountPods(ship.Pods, 'C') == 0 || ship.IsStarBase) {
@@ -190,7 +250,7 @@ void MoveShip(int player, int slot, bool& combatHappened) {
     }
 
     if (ship.Flotilla > 0 && !ship.FlotillaLeader) {
-        int leader = FlotillaLeaderOf(player, ship.Flotilla);
+        int leader = leaders.Of(ship.Flotilla);
         if (leader > 0) {
             ship.DestX = ShipOf(player, leader).LocX;
             ship.DestY = ShipOf(player, leader).LocY;
@@ -245,13 +305,7 @@ void MoveShip(int player, int slot, bool& combatHappened) {
 } // namespace
 
 int FlotillaLeaderOf(int player, int flotilla) {
-    for (int k = 1; k <= MaxShips; ++k) {
-        const ShipRecord& ship = ShipOf(player, k);
-        if (ship.InUse && ship.FlotillaLeader && ship.Flotilla == flotilla) {
-            return k;
-        }
-    }
-    return 0;
+    return FlotillaLeaderFrom(player, flotilla, 1);
 }
 
 int FlotillaSpeed(int player, int slot, int flotilla) {
@@ -310,24 +364,26 @@ void ShipUpkeep() {
     if (!ValidPlayer(p)) {
         return;
     }
+    LeaderLookup leaders(p);
     for (int k = 1; k <= MaxShips; ++k) {
         ShipRecord& ship = ShipOf(p, k);
         if (!ship.InUse) {
             continue;
         }
-        if (CountPods(ship.Pods, 'X') == 0) {
+        const PodCounts pods(ship.Pods);
+        if (pods['X'] == 0) {
             ship.Cloaked = false;
         }
-        if (CountPods(ship.Pods, 'W') == 0) {
+        if (pods['W'] == 0) {
             ship.MineLaying = false;
         }
-        if (CountPods(ship.Pods, 'O') == 0) {
+        if (pods['O'] == 0) {
             ship.TorpedoFiring = false;
         }
         if (ship.AutoMine && !ship.FlotillaLeader) {
             ship.Flotilla = 0;
         }
-        if (ship.Flotilla > 0 && FlotillaLeaderOf(p, ship.Flotilla) == 0) {
+        if (ship.Flotilla > 0 && leaders.Of(ship.Flotilla) == 0) {
             ship.Flotilla = 0;
         }
         if (ship.IsStarBase) {
@@ -342,13 +398,16 @@ void ShipUpkeep() {
     }
 }
 
-void MoveShips(bool leadersPass, bool& combatHappened) {
+namespace {
+
+// One pass; `updated` says whether the table is already up to the records.
+void MovePass(bool leadersPass, bool& combatHappened, bool& updated) {
     const int p = Game.CurrentPlayer;
     if (!ValidPlayer(p)) {
         return;
     }
     BattleView& view = CurrentBattleView();
-    bool updated = false;
+    LeaderLookup leaders(p);
     for (int k = 1; k <= MaxShips; ++k) {
         if (!MovesInPass(ShipOf(p, k), leadersPass)) {
             continue;
@@ -364,8 +423,25 @@ void MoveShips(bool leadersPass, bool& combatHappened) {
         // costs nothing), and again after every poll that may have loaded a game.
         if (!updated || view.MayReplaceRecords()) {
             PassOccupancy().Update();
+            leaders.Forget();
             updated = true;
         }
-        MoveShip(p, k, combatHappened);
+        MoveShip(p, k, leaders, combatHappened);
     }
+}
+
+} // namespace
+
+void MoveShips(bool leadersPass, bool& combatHappened) {
+    bool updated = false;
+    MovePass(leadersPass, combatHappened, updated);
+}
+
+void MoveAllShips(bool& combatHappened) {
+    // Nothing but the moving ships changes the records from one pass to the
+    // next, and each of them tells the table where it went: the table the
+    // leaders left serves the others.
+    bool updated = false;
+    MovePass(true, combatHappened, updated);
+    MovePass(false, combatHappened, updated);
 }

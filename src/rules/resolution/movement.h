@@ -23,3 +23,5 @@ void ShipUpkeep();
 // One movement pass over CurrentPlayer's ships: the flotilla leaders when
 // leadersPass, the others otherwise. Sets combatHappened when a fight is shown.
 void MoveShips(bool leadersPass, bool& combatHappened);
+// Both passes, the leaders first, as a player's resolution makes them.
+void MoveAllShips(bool& combatHappened);

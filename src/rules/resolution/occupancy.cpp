@@ -62,10 +62,44 @@ Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     }
     return slots;
 }
+// Every live starbase of the player must be named, once, in slot order.
+Occupancy::BaseSlots Occupancy::CheckedBases(const BaseSlots& bases) {
+    int k = 0;
+    for (const int base : bases) {
+        for (++k; k < base; ++k) {
+            const ShipRecord& ship = ShipOf(bases.player_, k);
+            assert(!(ship.InUse && ship.IsStarBase));
+        }
+    }
+    for (++k; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ShipOf(bases.player_, k);
+        assert(!(ship.InUse && ship.IsStarBase));
+    }
+    return bases;
+}
 Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
     for (int s = 1; s <= MaxStars; ++s) {
         assert((stars.scan_.Candidates >> s & 1) != 0 || !stars.scan_.Matches(s));
     }
+    return stars;
+}
+// The nearest with supply among the candidates, lowest number on a tie, must
+// be the nearest of all the stars.
+Occupancy::Stars Occupancy::CheckedNearest(const Stars& stars, int x, int y) {
+    auto nearest = [x, y](std::uint64_t among) {
+        int best = 0;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (int s = 1; s <= MaxStars; ++s) {
+            const StarRecord& star = Game.Stars[s];
+            const int d = AxisDistance(x, y, star.StarX, star.StarY);
+            if ((among >> s & 1) != 0 && star.Supply > 0 && d < bestDistance) {
+                bestDistance = d;
+                best = s;
+            }
+        }
+        return best;
+    };
+    assert(nearest(stars.scan_.Candidates) == nearest(~std::uint64_t{0}));
     return stars;
 }
 #endif
@@ -123,8 +157,9 @@ void Occupancy::Update() {
         supplied_ |= Game.Stars[s].Supply > 0 ? std::uint64_t{1} << s : 0;
     }
     for (int q = 1; q <= MaxPlayers; ++q) {
-        std::array<std::int16_t, 2>& bases = bases_[static_cast<std::size_t>(q - 1)];
-        bases = {1, 0};
+        auto& bases = bases_[static_cast<std::size_t>(q - 1)];
+        int& baseCount = baseCount_[static_cast<std::size_t>(q - 1)];
+        baseCount = 0;
         const auto& ships = Game.Players[q].Ships;
         const auto& counted = counted_[static_cast<std::size_t>(q - 1)];
         for (int k = 1; k <= MaxShips; ++k) {
@@ -136,8 +171,7 @@ void Occupancy::Update() {
                 AddShip(q, k, ship.LocX, ship.LocY);
             }
             if (ship.IsStarBase) {
-                bases[0] = bases[1] < bases[0] ? static_cast<std::int16_t>(k) : bases[0];
-                bases[1] = static_cast<std::int16_t>(k);
+                bases[static_cast<std::size_t>(baseCount++)] = static_cast<std::uint8_t>(k);
             }
         }
     }
@@ -252,4 +286,53 @@ std::uint64_t Occupancy::StarsInBlocks(int x, int y, int reach) const {
         }
     }
     return stars;
+}
+
+std::uint64_t Occupancy::SuppliedNearest(int x, int y) const {
+    // A few candidates, a point outside the table or stars outside it: the
+    // candidates are asked in full.
+    constexpr int Few = 16;
+    const int col = x - Low;
+    const int row = y - Low;
+    if (std::popcount(supplied_) <= Few || (supplied_ & starsOutside_) != 0 || col < 0 ||
+        col >= Side || row < 0 || row >= Side) {
+        return supplied_;
+    }
+    // Rings of blocks around the point's block, outward. A star in ring r
+    // (r >= 1) is more than 8 (r - 1) away, so once the best distance found
+    // is below that no ring from r on can hold a star as near.
+    constexpr int Blocks = Side >> BandShift;
+    const int bx = col >> BandShift;
+    const int by = row >> BandShift;
+    const int rings = std::max({bx, by, Blocks - 1 - bx, Blocks - 1 - by});
+    std::uint64_t found = 0;
+    int best = std::numeric_limits<int>::max();
+    for (int r = 0; r <= rings && (r == 0 || best > 8 * (r - 1)); ++r) {
+        std::uint64_t ring = 0;
+        auto take = [&](int bandIndex, int block) {
+            if (bandIndex >= 0 && bandIndex < Blocks && block >= 0 && block < Blocks) {
+                ring |= starBlocks_[static_cast<std::size_t>(bandIndex)]
+                                   [static_cast<std::size_t>(block)];
+            }
+        };
+        for (int block = bx - r; block <= bx + r; ++block) {
+            take(by - r, block);
+            if (r > 0) {
+                take(by + r, block);
+            }
+        }
+        for (int band = by - r + 1; band <= by + r - 1; ++band) {
+            take(band, bx - r);
+            take(band, bx + r);
+        }
+        ring &= supplied_;
+        for (std::uint64_t left = ring; left != 0; left &= left - 1) {
+            const StarRecord& star = Game.Stars[std::countr_zero(left)];
+            if (star.Supply > 0) {
+                best = std::min(best, AxisDistance(x, y, star.StarX, star.StarY));
+            }
+        }
+        found |= ring;
+    }
+    return found;
 }

@@ -113,6 +113,44 @@ class Occupancy {
         Scan scan_;
     };
 
+    // The live starbases of one player, in slot order:
+    // for (int k : occupancy.StarBases(...)). The slots that held one at the
+    // update, each looked at again as the loop reaches it.
+    class BaseSlots {
+      public:
+        class Iterator {
+          public:
+            int operator*() const { return *at_; }
+            Iterator& operator++() {
+                ++at_;
+                Skip();
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+          private:
+            friend class BaseSlots;
+            Iterator(int player, const std::uint8_t* at, const std::uint8_t* end)
+                : player_(player), at_(at), end_(end) {
+                Skip();
+            }
+            void Skip();
+            int player_;
+            const std::uint8_t* at_;
+            const std::uint8_t* end_;
+        };
+        Iterator begin() const { return {player_, first_, last_}; }
+        Iterator end() const { return {player_, last_, last_}; }
+
+      private:
+        friend class Occupancy;
+        BaseSlots(int player, const std::uint8_t* first, const std::uint8_t* last)
+            : player_(player), first_(first), last_(last) {}
+        int player_;
+        const std::uint8_t* first_;
+        const std::uint8_t* last_;
+    };
+
     // Brings the table up to the records. Before a run of questions, and
     // again whenever the records may have been replaced (a game loaded from the
     // options menu).
@@ -131,7 +169,7 @@ class Occupancy {
     // The player's live ships within reach of (x, y) on both axes.
     Slots ShipsNear(int player, int x, int y, int reach) const;
     // The player's live starbases. No ship becomes a starbase between updates.
-    Slots StarBases(int player) const;
+    BaseSlots StarBases(int player) const;
     // The same, asked of the records alone: the plain scan of slots 1..100,
     // for a question asked outside the resolution.
     static Slots EveryStarBase(int player);
@@ -140,6 +178,10 @@ class Occupancy {
     // stars that had some at the update hold every star that has some now.
     Stars StarsNear(int x, int y, int reach) const;
     Stars StarsWithSupply() const;
+    // The stars with supply left that may be the nearest to (x, y) on the axis
+    // distance: every one at the smallest distance is among them, so that the
+    // nearest found over them in star order is the nearest of all.
+    Stars StarsWithSupplyNearest(int x, int y) const;
 
   private:
     // The galaxy is -60..60 on each axis; the table covers -64..63 and counts
@@ -185,7 +227,9 @@ class Occupancy {
     static int CheckedStarOn(int found, int x, int y, int from);
     static int CheckedHoleOn(int found, int x, int y, int from);
     static Slots CheckedSlots(const Slots& slots);
+    static BaseSlots CheckedBases(const BaseSlots& bases);
     static Stars CheckedStars(const Stars& stars);
+    static Stars CheckedNearest(const Stars& stars, int x, int y);
 
     std::array<Square, Outside + 1> squares_{};
     std::uint16_t stamp_ = 0;
@@ -210,14 +254,16 @@ class Occupancy {
     std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
     int added_ = 0;
     bool built_ = false;
-    // The lowest and highest slot of each player holding a live starbase.
-    std::array<std::array<std::int16_t, 2>, MaxPlayers> bases_{};
+    // The slots of each player holding a live starbase at the update.
+    std::array<std::array<std::uint8_t, MaxShips>, MaxPlayers> bases_{};
+    std::array<int, MaxPlayers> baseCount_{};
     // The stars with supply at the last update; the stars in each block of
     // the table, and those outside it.
     std::uint64_t supplied_ = 0;
     std::array<std::array<std::uint64_t, (Side >> BandShift)>, (Side >> BandShift)> starBlocks_{};
     std::uint64_t starsOutside_ = 0;
     std::uint64_t StarsInBlocks(int x, int y, int reach) const;
+    std::uint64_t SuppliedNearest(int x, int y) const;
 };
 
 // Inline, below: the loops of the rules ask these for every slot and square
@@ -318,12 +364,17 @@ inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach
     return CheckedSlots(slots);
 }
 
-inline Occupancy::Slots Occupancy::StarBases(int player) const {
-    Slots slots;
-    slots.scan_.Player = player;
-    slots.scan_.First = bases_[static_cast<std::size_t>(player - 1)][0];
-    slots.scan_.Last = bases_[static_cast<std::size_t>(player - 1)][1];
-    return CheckedSlots(slots);
+inline Occupancy::BaseSlots Occupancy::StarBases(int player) const {
+    const auto q = static_cast<std::size_t>(player - 1);
+    const std::uint8_t* first = bases_[q].data();
+    return CheckedBases({player, first, first + baseCount_[q]});
+}
+
+inline void Occupancy::BaseSlots::Iterator::Skip() {
+    while (at_ != end_ && !(Game.Players[player_].Ships[*at_].InUse &&
+                            Game.Players[player_].Ships[*at_].IsStarBase)) {
+        ++at_;
+    }
 }
 
 inline Occupancy::Slots Occupancy::EveryStarBase(int player) {
@@ -349,6 +400,13 @@ inline Occupancy::Stars Occupancy::StarsWithSupply() const {
     stars.scan_.WithSupply = true;
     stars.scan_.Candidates = supplied_;
     return CheckedStars(stars);
+}
+
+inline Occupancy::Stars Occupancy::StarsWithSupplyNearest(int x, int y) const {
+    Stars stars;
+    stars.scan_.WithSupply = true;
+    stars.scan_.Candidates = SuppliedNearest(x, y);
+    return CheckedNearest(stars, x, y);
 }
 
 inline std::uint64_t Occupancy::CountedAt(int x, int y) {
@@ -378,7 +436,13 @@ inline int Occupancy::CheckedHoleOn(int found, int, int, int) {
 inline Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     return slots;
 }
+inline Occupancy::BaseSlots Occupancy::CheckedBases(const BaseSlots& bases) {
+    return bases;
+}
 inline Occupancy::Stars Occupancy::CheckedStars(const Stars& stars) {
+    return stars;
+}
+inline Occupancy::Stars Occupancy::CheckedNearest(const Stars& stars, int, int) {
     return stars;
 }
 #endif

@@ -42,6 +42,25 @@ inline std::int16_t CountPods(const PodString& pods, char letter) {
     }
     return static_cast<std::int16_t>(n);
 }
+// The working pods of every letter, counted in one pass, for a rule that asks
+// about several letters of one ship: counts['C'] is CountPods(pods, 'C').
+class PodCounts {
+  public:
+    explicit PodCounts(const PodString& pods) {
+        for (const char c : pods.View()) {
+            if (c >= 'A' && c <= 'Z') {
+                ++counts_[static_cast<std::size_t>(c - 'A')];
+            }
+        }
+    }
+    std::int16_t operator[](char letter) const {
+        return letter >= 'A' && letter <= 'Z' ? counts_[static_cast<std::size_t>(letter - 'A')]
+                                              : std::int16_t{0};
+    }
+
+  private:
+    std::array<std::uint8_t, 26> counts_{};
+};
 // At least one working pod of this letter.
 bool HasPod(const ShipRecord& ship, char letter);
 // 4 per shield pod + 3 per position (damaged or not) + 6.

@@ -1,3 +1,4 @@
+#include "rules/core/geometry.h"
 #include "rules/resolution/occupancy.h"
 #include "rules/resolution/resolution_fixture.h"
 
@@ -11,7 +12,7 @@ namespace {
 // slot order, and nothing else.
 class OccupancyTest : public ResolutionTest {
   protected:
-    static std::string List(const Occupancy::Slots& slots) {
+    template <typename Slots> static std::string List(const Slots& slots) {
         std::string text;
         for (int k : slots) {
             text += (text.empty() ? "" : ",") + std::to_string(k);
@@ -34,6 +35,20 @@ class OccupancyTest : public ResolutionTest {
             text += (text.empty() ? "" : ",") + std::to_string(s);
         }
         return text;
+    }
+    // The nearest star with supply among the answer, lowest number on a tie,
+    // as the autopilot picks it.
+    static int Nearest(int x, int y) {
+        int best = 0;
+        int bestDistance = 1 << 20;
+        for (int s : Table.StarsWithSupplyNearest(x, y)) {
+            const int d = AxisDistance(x, y, Game.Stars[s].StarX, Game.Stars[s].StarY);
+            if (Game.Stars[s].Supply > 0 && d < bestDistance) {
+                bestDistance = d;
+                best = s;
+            }
+        }
+        return best;
     }
     static std::string Stars(int x, int y) {
         std::string text;
@@ -224,6 +239,46 @@ TEST_F(OccupancyTest, OldGalaxiesNeverComeBack) {
         Table.Update();
         ASSERT_EQ(On(7, 7), "") << "after " << n + 1 << " galaxies";
     }
+}
+
+// The stars asked about for the nearest with supply hold the nearest of all:
+// a star of a farther block can be nearer than one of the point's own, and a
+// tie spread over many blocks goes to the lowest number.
+TEST_F(OccupancyTest, TheNearestStarWithSupplyIsTheNearestOfAll) {
+    for (int s = 1; s <= MaxStars; ++s) {
+        Game.Stars[s].Supply = 100; // many: the stars are sought block by block
+    }
+    PlaceStar(3, 0, 0, 100);  // the point's own block, 7 away from (7, 7)
+    PlaceStar(4, 8, 8, 100);  // the next block, 1 away
+    PlaceStar(5, 14, 7, 100); // the next block, 7 away
+    PlaceStar(6, 20, 20, 0);  // mined out
+    PlaceStar(7, 40, -40, 1); // alone in its corner
+    Table.Update();
+    Expect({
+        {"a nearer star a block away", [] { return std::to_string(Nearest(7, 7)); }, "4"},
+        {"a tie over two blocks", [] { return std::to_string(Nearest(7, 0)); }, "3"},
+        {"a mined-out star passed over", [] { return std::to_string(Nearest(20, 15)); }, "5"},
+        {"far from every other", [] { return std::to_string(Nearest(55, -55)); }, "7"},
+        // Stars 26 to 50 stand 26 away along y = 56, the nearest of all.
+        {"a tie over many blocks", [] { return std::to_string(Nearest(-34, 30)); }, "26"},
+        {"a point off the map", [] { return std::to_string(Nearest(-200, 200)); }, "1"},
+    });
+    // Supply runs out in mid-pass: the next nearest.
+    Game.Stars[4].Supply = 0;
+    EXPECT_EQ(Nearest(7, 7), 3);
+
+    // A few stars with supply are asked about all at once.
+    for (int s = 1; s <= MaxStars; ++s) {
+        Game.Stars[s].Supply = s == 5 || s == 40 ? 1 : 0;
+    }
+    Table.Update();
+    EXPECT_EQ(Nearest(-30, 50), 40);
+    EXPECT_EQ(Nearest(10, 10), 5);
+    for (int s = 1; s <= MaxStars; ++s) {
+        Game.Stars[s].Supply = 0;
+    }
+    Table.Update();
+    EXPECT_EQ(Nearest(0, 0), 0);
 }
 
 } // namespace
