@@ -1,6 +1,6 @@
 // The game's random numbers. One generator drives every rule; a second one
-// serves draws that only decorate the screen (dust, effect tones, star
-// streaks), so a seed gives the same game whether it is drawn or simulated.
+// serves the draws that only decorate what the screens show and sound, so a
+// seed gives the same game whether it is watched or simulated.
 // Both are per thread: the simulator plays one game per thread.
 #pragma once
 

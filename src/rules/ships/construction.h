@@ -10,7 +10,7 @@
 // Builds a ship in the player's lowest free slot beside the starbase in
 // baseSlot (1..100, a slot of the same player): full armour, holds filled,
 // heading for the base, a unique name. Returns the slot, or 0 when all 100
-// slots are taken (after sounding the no-room tone). Never touches money.
+// slots are taken (after the no-room notice). Never touches money.
 int NewShip(int player, int baseSlot, std::string_view pods, int engineType, bool booster,
             bool robotCrew);
 // The same for a design: only its Pods, EngineType, Booster and RobotCrew count.
@@ -25,8 +25,8 @@ enum class PurchaseResult { Bought, CannotAfford, NoRoom };
 PurchaseResult PurchaseShip(int player, int baseSlot, const ShipRecord& design,
                             int* slot = nullptr);
 
-// What a full ship table tells the player: the screens install their tone
-// here (it sounds even with the sound off), since the rules sound nothing.
+// What a full ship table tells the player: the screens install their signal
+// here (it is given even with the sound off); the rules give none themselves.
 // Per thread, like the game itself; none by default.
 using NoRoomNotice = void (*)();
 void SetNoRoomNotice(NoRoomNotice notice);
