@@ -5,6 +5,7 @@
 #include "platform/headless.h"
 #include "platform/journal.h"
 #include "platform/replay.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +63,6 @@ std::string RecordLittleSession() {
     recorder.End(&machine, 0, false);
     SetMachine(nullptr);
     return text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -226,7 +218,7 @@ TEST(JournalTest, EachFaultStopsTheReplayAtItsPollWithWhatWasExpectedAndWhatCame
          0, keyB.Poll, "cut off without its end line"},
     };
     for (const Fault& fault : faults) {
-        std::vector<std::string> lines = Lines(text);
+        std::vector<std::string> lines = SplitLines(text);
         fault.Change(lines);
         const std::optional<ReplayDivergence> divergence = Replay(Joined(lines), fault.SeedChange);
         ASSERT_TRUE(divergence) << fault.Name;
@@ -329,7 +321,8 @@ TEST(JournalCloseTest, AWindowCloseReplaysAsTheEscAndTheRequestItWas) {
     EXPECT_EQ(session(), std::pair(std::uint8_t{27}, true));
     recorder.End(&machine, 0, false);
     SetMachine(nullptr);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(Lines(text).size()));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+              static_cast<long>(SplitLines(text).size()));
     ASSERT_NE(text.find("e\n"), std::string::npos) << text;
 
     ReplayMachine replay(Parsed(text));

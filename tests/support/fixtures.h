@@ -48,3 +48,5 @@ class ConsoleCapture {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& path);
+// The text's lines, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);

@@ -35,19 +35,10 @@ SimRun Simulate(std::vector<std::string> args) {
     return r;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // Everything but the timings, which differ from run to run.
 std::vector<std::string> WithoutTimings(const std::string& text) {
     std::vector<std::string> kept;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : SplitLines(text)) {
         if (line.rfind("Time:", 0) != 0 && line.rfind("Games:", 0) != 0) {
             kept.push_back(line);
         }
@@ -111,7 +102,7 @@ TEST_F(SimulatorTest, TheSameSeedPrintsTheSameGamesAtAnyJobs) {
     ASSERT_EQ(one.Code, 0) << one.Err;
     ASSERT_EQ(many.Code, 0) << many.Err;
     EXPECT_EQ(WithoutTimings(one.Out), WithoutTimings(many.Out));
-    std::vector<std::string> lines = Lines(one.Out);
+    std::vector<std::string> lines = SplitLines(one.Out);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0].rfind("Game 1  seed 42  ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[5].rfind("Game 6  seed ", 0), 0u) << lines[5];
@@ -120,13 +111,13 @@ TEST_F(SimulatorTest, TheSameSeedPrintsTheSameGamesAtAnyJobs) {
 
     // Game 1 of a run is the game of its seed on its own.
     SimRun alone = Simulate({"1", "--seed", "42", "--players", "3"});
-    EXPECT_EQ(Lines(alone.Out)[0], lines[0]);
+    EXPECT_EQ(SplitLines(alone.Out)[0], lines[0]);
 }
 
 TEST_F(SimulatorTest, JsonGivesOneObjectPerGameAndASummary) {
     SimRun r = Simulate({"3", "--seed", "9", "--json", "--jobs", "2"});
     ASSERT_EQ(r.Code, 0) << r.Err;
-    std::vector<std::string> lines = Lines(r.Out);
+    std::vector<std::string> lines = SplitLines(r.Out);
     ASSERT_EQ(lines.size(), 4u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(lines[static_cast<std::size_t>(i)].rfind("{\"game\":" + std::to_string(i + 1), 0),
@@ -217,7 +208,7 @@ TEST(SettingsHelp, ListsEverySettingWithinTheWidth) {
                              "(K 1..10),", "StartingCash (0..100000000)"}) {
         EXPECT_NE(help.find(item), std::string::npos) << item << " in\n" << help;
     }
-    std::vector<std::string> lines = Lines(help);
+    std::vector<std::string> lines = SplitLines(help);
     ASSERT_GT(lines.size(), 1U);
     EXPECT_LE(33 + lines[0].size(), 80U) << lines[0];
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -310,8 +301,8 @@ TEST_P(GoldenGame, PlaysAsRecorded) {
     }
     auto stored = ReadWholeFile(path, std::size_t{1} << 24);
     ASSERT_TRUE(stored) << "no golden file " << path << " (see the note in simulate_test.cpp)";
-    std::vector<std::string> expected = Lines(std::string(stored->begin(), stored->end()));
-    std::vector<std::string> actual = Lines(dump);
+    std::vector<std::string> expected = SplitLines(std::string(stored->begin(), stored->end()));
+    std::vector<std::string> actual = SplitLines(dump);
     for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
         ASSERT_EQ(actual[i], expected[i]) << "first difference at line " << i + 1 << " of " << path;
     }

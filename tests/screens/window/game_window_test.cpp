@@ -154,6 +154,24 @@ class GameWindowTest : public XServerTest {
     }
     // The starbase's panel, the ship designer: its "Plasma" button.
     bool IsDesigner(const PngPicture& p) const { return Count(p, 376, 308, 430, 316, 7) > 50; }
+    // The next human turn's turn screen on its first starbase, with the
+    // designer; a click beside the map goes on after a fight ("Combat
+    // Complete") and does nothing on the turn screen.
+    bool WaitForTheNextHumanTurn(PngPicture& shot) {
+        for (int i = 0; i < 60; ++i) {
+            std::this_thread::sleep_for(500ms);
+            if (!Screenshot(shot)) {
+                return false;
+            }
+            if (IsTurnScreen(shot) && IsDesigner(shot)) {
+                return true;
+            }
+            if (!Click(500, 100)) {
+                return false;
+            }
+        }
+        return false;
+    }
 
     ScratchDir dir_;
     int shots_ = 0;
@@ -255,16 +273,7 @@ TEST_F(GameWindowTest, AHumanTurnBuysAShipSendsItOffAndTheNextTurnComesBack) {
     // designer; a click beside the map goes on after a fight ("Combat
     // Complete") and does nothing on the turn screen. That turn is saved
     // through F1 into slot 2.
-    bool back = false;
-    for (int i = 0; i < 60 && !back; ++i) {
-        std::this_thread::sleep_for(500ms);
-        ASSERT_TRUE(Screenshot(shot));
-        back = IsTurnScreen(shot) && IsDesigner(shot);
-        if (!back) {
-            ASSERT_TRUE(Click(500, 100));
-        }
-    }
-    ASSERT_TRUE(back) << "the next human turn";
+    ASSERT_TRUE(WaitForTheNextHumanTurn(shot)) << "the next human turn";
     ASSERT_TRUE(Xdotool({"sleep", "0.5", "key", "--delay", "150", "F1", "s", "2"}));
     const fs::path slot = dir_ / "saves" / "VARGOLEX.SV2";
     for (int i = 0; i < 40 && !fs::exists(slot); ++i) {
@@ -314,16 +323,7 @@ TEST_F(GameWindowTest, AGameKilledDuringAHumanTurnContinuesAtTheStartOfThatTurn)
     ASSERT_TRUE(Click(600, 405)); // "EndTurn": the name is given, the next turn needs none
 
     // The next human turn; a click beside the map goes on after a fight.
-    bool back = false;
-    for (int i = 0; i < 60 && !back; ++i) {
-        std::this_thread::sleep_for(500ms);
-        ASSERT_TRUE(Screenshot(shot));
-        back = IsTurnScreen(shot) && IsDesigner(shot);
-        if (!back) {
-            ASSERT_TRUE(Click(500, 100));
-        }
-    }
-    ASSERT_TRUE(back) << "the next human turn";
+    ASSERT_TRUE(WaitForTheNextHumanTurn(shot)) << "the next human turn";
     const fs::path autosave = dir_ / "saves" / "VARGOLEX.AUT";
     const std::vector<unsigned char> atStart = ReadBytes(autosave);
     GameState start;
