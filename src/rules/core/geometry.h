@@ -27,9 +27,11 @@ struct ShipSlot {
 inline int AxisDistance(int x1, int y1, int x2, int y2) {
     return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
 }
-// Within n of each other on both axes.
+// Within n of each other on both axes. One comparison of the larger
+// distance, not one per axis: the scans ask this of ships near and far alike,
+// and a branch on each axis guesses wrong half the time.
 inline bool WithinReach(int x1, int y1, int x2, int y2, int n) {
-    return std::abs(x1 - x2) <= n && std::abs(y1 - y2) <= n;
+    return AxisDistance(x1, y1, x2, y2) <= n;
 }
 
 inline ShipRecord& ShipOf(int player, int slot) {
