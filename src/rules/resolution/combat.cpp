@@ -46,9 +46,19 @@ void FindTargets(int player, const ShipRecord& shooter, const Occupancy& occupan
         return;
     }
     const int team = Game.Players[player].Team;
-    int best = 5000;
+    unsigned enemies = 0;
     for (int q = 1; q <= PlayersInPlay(); ++q) {
-        if (q == player || Game.Players[q].Team == team) {
+        if (q != player && Game.Players[q].Team != team) {
+            enemies |= 1U << q;
+        }
+    }
+    // Most ships have no enemy anywhere near: one look for all of them.
+    if (!occupancy.AnyMayBeNear(enemies, shooter.LocX, shooter.LocY, GunReach)) {
+        return;
+    }
+    int best = 5000;
+    for (int q = 1; q <= MaxPlayers; ++q) {
+        if ((enemies >> q & 1U) == 0) {
             continue;
         }
         for (int k : occupancy.ShipsNear(q, shooter.LocX, shooter.LocY, GunReach)) {

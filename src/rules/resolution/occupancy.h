@@ -168,6 +168,10 @@ class Occupancy {
     int HoleOn(int x, int y, int from = 1) const;
     // The player's live ships within reach of (x, y) on both axes.
     Slots ShipsNear(int player, int x, int y, int reach) const;
+    // False when no player of the set (bit p for player p) can have a ship
+    // within reach of (x, y): a question asked of several players at once
+    // before each is asked in turn.
+    bool AnyMayBeNear(unsigned players, int x, int y, int reach) const;
     // The player's live starbases. No ship becomes a starbase between updates.
     BaseSlots StarBases(int player) const;
     // The same, asked of the records alone: the plain scan of slots 1..100,
@@ -347,6 +351,28 @@ inline bool Occupancy::MayBeNear(int player, int x, int y, int reach) const {
     const auto& blocks = blocks_[static_cast<std::size_t>(player - 1)];
     return ((blocks[static_cast<std::size_t>(band1)] | blocks[static_cast<std::size_t>(band2)]) &
             columns) != 0;
+}
+
+inline bool Occupancy::AnyMayBeNear(unsigned players, int x, int y, int reach) const {
+    const int col1 = x - reach - Low;
+    const int col2 = x + reach - Low;
+    const int band1 = (y - reach - Low) >> BandShift;
+    const int band2 = (y + reach - Low) >> BandShift;
+    if (col1 < 0 || col2 >= Side || band1 < 0 || band2 >= (Side >> BandShift) ||
+        band2 - band1 > 1) {
+        return players != 0;
+    }
+    const unsigned columns =
+        ((2U << (col2 >> BandShift)) - 1U) & ~((1U << (col1 >> BandShift)) - 1U);
+    unsigned seen = 0;
+    for (int q = 1; q <= MaxPlayers; ++q) {
+        if ((players >> q & 1U) != 0) {
+            const auto& blocks = blocks_[static_cast<std::size_t>(q - 1)];
+            seen |=
+                blocks[static_cast<std::size_t>(band1)] | blocks[static_cast<std::size_t>(band2)];
+        }
+    }
+    return (seen & columns) != 0;
 }
 
 inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {

@@ -143,6 +143,15 @@ TEST_F(OccupancyTest, AnswersAreThoseOfThePlainScanInSlotOrder) {
         {"no star near", [] { return List(Table.StarsNear(-20, -20, 4)); }, ""},
         {"stars with supply", [] { return List(Table.StarsWithSupply()); }, "9,40"},
     });
+    // Several players at once: never "no" where one of them has a ship in reach.
+    const auto any = [](unsigned players, int x, int y) {
+        return Table.AnyMayBeNear(players, x, y, 4);
+    };
+    EXPECT_TRUE(any(1U << 1 | 1U << 2, 0, 0));
+    EXPECT_TRUE(any(1U << 3, 62, 0)); // reaching off the map
+    EXPECT_TRUE(any(1U << 2, 30, 27));
+    EXPECT_FALSE(any(1U << 1 | 1U << 2 | 1U << 3 | 1U << 4, -40, -40));
+    EXPECT_FALSE(any(0, 0, 0));
     // Supply only runs out during a resolution: a star mined empty is no
     // longer named.
     Game.Stars[9].Supply = 0;
