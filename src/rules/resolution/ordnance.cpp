@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -294,6 +296,34 @@ void DetonateTorpedo(int owner, int slot, bool& combatHappened) {
     view.BlastOver();
 }
 
+// Every pod's reload counts down by a turn, those within the pods' length.
+void CountDownReloads(ShipRecord& ship) {
+    // Most ships have nothing to count down: a look at all nine at once.
+    std::uint64_t firstEight = 0;
+    static_assert(MaxPods == 9);
+    std::memcpy(&firstEight, &ship.PodReload[1], sizeof firstEight);
+    if ((firstEight | ship.PodReload[9]) == 0) {
+        return;
+    }
+    for (int k = 1; k <= static_cast<int>(ship.Pods.Size()); ++k) {
+        std::uint8_t& reload = ship.PodReload[k];
+        if (reload > 0) {
+            --reload;
+        }
+    }
+}
+
+// The position of the highest torpedo tube whose reload is done, or 0.
+int ReadyTube(const ShipRecord& ship) {
+    const std::string_view pods = ship.Pods.View();
+    for (int k = static_cast<int>(pods.size()); k >= 1; --k) {
+        if (ship.PodReload[k] == 0 && pods[static_cast<std::size_t>(k - 1)] == 'O') {
+            return k;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 void LayMine(int player, int slot) {
@@ -316,12 +346,11 @@ void LayMine(int player, int slot) {
 
 void ServiceTorpedoes(int player, int slot) {
     ShipRecord& ship = ShipOf(player, slot);
-    const int tubes = CountPods(ship.Pods, 'O');
 
     // A loader keeps three torpedoes for each of its own tubes and hands the
     // rest out, lowest slot first. A wreck hands out nothing.
-    if (ship.InUse && CountPods(ship.Pods, 'K') >= 1 && ship.Torps >= 1) {
-        int surplus = ship.Torps - 3 * tubes;
+    if (ship.InUse && ship.Torps >= 1 && CountPods(ship.Pods, 'K') >= 1) {
+        int surplus = ship.Torps - 3 * CountPods(ship.Pods, 'O');
         for (int k = 1; k <= MaxShips && surplus >= 1; ++k) {
             ShipRecord& receiver = ShipOf(player, k);
             if (!receiver.InUse ||
@@ -341,19 +370,13 @@ void ServiceTorpedoes(int player, int slot) {
         }
     }
 
-    int ready = 0;
-    const std::string_view pods = ship.Pods.View();
-    for (int k = 1; k <= static_cast<int>(pods.size()); ++k) {
-        std::uint8_t& reload = ship.PodReload[k];
-        if (reload > 0) {
-            --reload;
-        }
-        if (reload == 0 && pods[static_cast<std::size_t>(k - 1)] == 'O') {
-            ready = k;
-        }
+    CountDownReloads(ship);
+    // The highest tube that is ready fires; a ship without tubes has none ready.
+    if (!ship.InUse || !ship.TorpedoFiring || ship.Torps == 0) {
+        return;
     }
-
-    if (!ship.InUse || !ship.TorpedoFiring || tubes < 1 || ship.Torps == 0 || ready == 0) {
+    const int ready = ReadyTube(ship);
+    if (ready == 0) {
         return;
     }
     const int j = FreeOrdnanceSlot(player, MaxOrdnance);
