@@ -27,9 +27,14 @@ struct ShipSlot {
 inline int AxisDistance(int x1, int y1, int x2, int y2) {
     return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
 }
-// Within n of each other on both axes.
+// Within n of each other on both axes. |d| <= n is d + n within 0..2n: one
+// unsigned compare an axis and no branch between them (in 64 bits, where no
+// sum wraps).
 inline bool WithinReach(int x1, int y1, int x2, int y2, int n) {
-    return std::abs(x1 - x2) <= n && std::abs(y1 - y2) <= n;
+    const auto span = 2 * static_cast<std::uint64_t>(n);
+    const auto dx = static_cast<std::uint64_t>(std::int64_t{x1} - x2 + n);
+    const auto dy = static_cast<std::uint64_t>(std::int64_t{y1} - y2 + n);
+    return n >= 0 && ((dx <= span ? 1 : 0) & (dy <= span ? 1 : 0)) != 0;
 }
 
 inline ShipRecord& ShipOf(int player, int slot) {
