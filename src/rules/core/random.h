@@ -47,7 +47,8 @@ struct Pcg32 {
         return (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
     }
     // Uniform 0..n-1 without modulo bias (Lemire's multiply-and-reject).
-    int Below(int n) {
+    // Always inline: a draw with n fixed (the nudges' 3) folds to a few steps.
+    [[gnu::always_inline]] int Below(int n) {
         if (n <= 1) {
             return 0;
         }
