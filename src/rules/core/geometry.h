@@ -27,11 +27,14 @@ struct ShipSlot {
 inline int AxisDistance(int x1, int y1, int x2, int y2) {
     return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
 }
-// Within n of each other on both axes. One comparison of the larger
-// distance, not one per axis: the scans ask this of ships near and far alike,
-// and a branch on each axis guesses wrong half the time.
+// Within n of each other on both axes. |d| <= n is d + n within 0..2n: one
+// unsigned compare an axis and no branch between them (in 64 bits, where no
+// sum wraps).
 inline bool WithinReach(int x1, int y1, int x2, int y2, int n) {
-    return AxisDistance(x1, y1, x2, y2) <= n;
+    const auto span = 2 * static_cast<std::uint64_t>(n);
+    const auto dx = static_cast<std::uint64_t>(std::int64_t{x1} - x2 + n);
+    const auto dy = static_cast<std::uint64_t>(std::int64_t{y1} - y2 + n);
+    return n >= 0 && ((dx <= span ? 1 : 0) & (dy <= span ? 1 : 0)) != 0;
 }
 
 inline ShipRecord& ShipOf(int player, int slot) {

@@ -2,61 +2,29 @@
 
 #include <chrono>
 
-namespace {
-
-// PCG32 (O'Neill): small, fast, and the same sequence on every platform.
-struct Pcg32 {
-    std::uint64_t State = 0x853c49e6748fea9bULL;
-    std::uint64_t Increment = 0xda3e39cb94b95bdbULL;
-
-    void Seed(std::uint64_t seed, std::uint64_t stream) {
-        State = 0;
-        Increment = (stream << 1U) | 1U;
-        Next();
-        State += seed;
-        Next();
-    }
-    std::uint32_t Next() {
-        std::uint64_t old = State;
-        State = old * 6364136223846793005ULL + Increment;
-        auto xorshifted = static_cast<std::uint32_t>(((old >> 18U) ^ old) >> 27U);
-        auto rot = static_cast<std::uint32_t>(old >> 59U);
-        return (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
-    }
-    // Uniform 0..n-1 without modulo bias (Lemire's multiply-and-reject).
-    int Below(int n) {
-        if (n <= 1) {
-            return 0;
-        }
-        auto range = static_cast<std::uint32_t>(n);
-        std::uint64_t m = std::uint64_t{Next()} * range;
-        auto low = static_cast<std::uint32_t>(m);
-        if (low < range) {
-            std::uint32_t threshold = (0U - range) % range;
-            while (low < threshold) {
-                m = std::uint64_t{Next()} * range;
-                low = static_cast<std::uint32_t>(m);
-            }
-        }
-        return static_cast<int>(m >> 32U);
-    }
-};
-
+namespace RandomGenerators {
 constinit thread_local Pcg32 RulesGenerator;
-constinit thread_local Pcg32 DecorGenerator{0x1234567887654321ULL, 0x9e3779b97f4a7c15ULL};
 
-} // namespace
-
-int Random(int n) {
-    return RulesGenerator.Below(n);
+std::uint64_t Pcg32::Rejecting(std::uint64_t m, std::uint32_t range) {
+    const std::uint32_t threshold = (0U - range) % range;
+    while (static_cast<std::uint32_t>(m) < threshold) {
+        m = std::uint64_t{Next()} * range;
+    }
+    return m;
 }
+} // namespace RandomGenerators
+
+namespace {
+constinit thread_local RandomGenerators::Pcg32 DecorGenerator{0x1234567887654321ULL,
+                                                              0x9e3779b97f4a7c15ULL};
+} // namespace
 
 int DecorRandom(int n) {
     return DecorGenerator.Below(n);
 }
 
 void SeedRandom(std::uint64_t seed) {
-    RulesGenerator.Seed(seed, 54);
+    RandomGenerators::RulesGenerator.Seed(seed, 54);
     DecorGenerator.Seed(seed ^ 0x9e3779b97f4a7c15ULL, 77);
 }
 

@@ -9,7 +9,11 @@
 #include "rules/ships/stats.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -48,16 +52,72 @@ bool Same(int x1, int y1, int x2, int y2) {
     return x1 == x2 && y1 == y2;
 }
 
+// The ordnance slots of every player that held a mine or a torpedo when it
+// was taken, a bit for each slot. Nothing is laid or launched during the
+// ordnance step, so the slots of one taken as it begins hold every object of
+// the step; one freed since is still listed, and the loops look at its record.
+class LiveOrdnance {
+  public:
+    static LiveOrdnance Now() {
+        LiveOrdnance live;
+        for (int q = 1; q <= MaxPlayers; ++q) {
+            std::uint64_t bits = 0;
+            // Laid out flat: a compare and a shift for each slot.
+#pragma GCC unroll 64
+            for (int j = MaxOrdnance; j >= 1; --j) {
+                bits = bits << 1U | std::uint64_t{OrdnanceOf(q, j).Kind > 0};
+            }
+            live.bits_[static_cast<std::size_t>(q - 1)] = bits;
+        }
+        return live;
+    }
+
+    // The listed slots of the player, ascending: for (int j : live.SlotsOf(q)).
+    class Slots {
+      public:
+        struct End {};
+        class Iterator {
+          public:
+            int operator*() const { return std::countr_zero(bits_) + 1; }
+            Iterator& operator++() {
+                bits_ &= bits_ - 1;
+                return *this;
+            }
+            bool operator!=(End) const { return bits_ != 0; }
+
+          private:
+            friend class Slots;
+            explicit Iterator(std::uint64_t bits) : bits_(bits) {}
+            std::uint64_t bits_;
+        };
+        Iterator begin() const { return Iterator(bits_); }
+        End end() const { return {}; }
+
+      private:
+        friend class LiveOrdnance;
+        explicit Slots(std::uint64_t bits) : bits_(bits) {}
+        std::uint64_t bits_;
+    };
+    Slots SlotsOf(int player) const {
+        return Slots(bits_[static_cast<std::size_t>(player - 1)]);
+    }
+
+  private:
+    static_assert(MaxOrdnance == 64, "a bit for every slot");
+    std::array<std::uint64_t, MaxPlayers> bits_{};
+};
+
 // Nudges the object until it shares its square with no other ordnance, no
 // star and, for a torpedo, no live ship. A mine stays on its layer's square.
-void PushOffOrdnance(int owner, int slot) {
+// The other ordnance is looked for among the live slots.
+void PushOffOrdnance(int owner, int slot, const LiveOrdnance& live) {
     OrdnanceRecord& object = OrdnanceOf(owner, slot);
     const bool torpedo = object.Kind == OrdnanceTorpedo;
     bool found = true;
     while (found) {
         found = false;
         for (int q = 1; q <= MaxPlayers; ++q) {
-            for (int j = 1; j <= MaxOrdnance; ++j) {
+            for (int j : live.SlotsOf(q)) {
                 const OrdnanceRecord& other = OrdnanceOf(q, j);
                 if ((q == owner && j == slot) || other.Kind <= 0) {
                     continue;
@@ -166,9 +226,12 @@ void DefendAgainstTorpedo(int owner, int slot, int mover, bool& combatHappened) 
     const MapPoint at{torpedo.LocX, torpedo.LocY};
     for (int k = 1; k <= MaxShips && torpedo.Kind > 0; ++k) {
         ShipRecord& defender = ShipOf(mover, k);
-        const int pods = CountPods(defender.Pods, 'V');
-        if (!defender.InUse || pods < 1 ||
+        if (!defender.InUse ||
             !WithinReach(defender.LocX, defender.LocY, torpedo.LocX, torpedo.LocY, DefenceReach)) {
+            continue;
+        }
+        const int pods = CountPods(defender.Pods, 'V');
+        if (pods < 1) {
             continue;
         }
         const MapPoint from{defender.LocX, defender.LocY};
@@ -233,6 +296,34 @@ void DetonateTorpedo(int owner, int slot, bool& combatHappened) {
     view.BlastOver();
 }
 
+// Every pod's reload counts down by a turn, those within the pods' length.
+void CountDownReloads(ShipRecord& ship) {
+    // Most ships have nothing to count down: a look at all nine at once.
+    std::uint64_t firstEight = 0;
+    static_assert(MaxPods == 9);
+    std::memcpy(&firstEight, &ship.PodReload[1], sizeof firstEight);
+    if ((firstEight | ship.PodReload[9]) == 0) {
+        return;
+    }
+    for (int k = 1; k <= static_cast<int>(ship.Pods.Size()); ++k) {
+        std::uint8_t& reload = ship.PodReload[k];
+        if (reload > 0) {
+            --reload;
+        }
+    }
+}
+
+// The position of the highest torpedo tube whose reload is done, or 0.
+int ReadyTube(const ShipRecord& ship) {
+    const std::string_view pods = ship.Pods.View();
+    for (int k = static_cast<int>(pods.size()); k >= 1; --k) {
+        if (ship.PodReload[k] == 0 && pods[static_cast<std::size_t>(k - 1)] == 'O') {
+            return k;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 void LayMine(int player, int slot) {
@@ -250,17 +341,16 @@ void LayMine(int player, int slot) {
     mine.Kind = OrdnanceMine;
     mine.Age = 0;
     ship.Mines = To16(ship.Mines - 1);
-    PushOffOrdnance(player, j);
+    PushOffOrdnance(player, j, LiveOrdnance::Now());
 }
 
 void ServiceTorpedoes(int player, int slot) {
     ShipRecord& ship = ShipOf(player, slot);
-    const int tubes = CountPods(ship.Pods, 'O');
 
     // A loader keeps three torpedoes for each of its own tubes and hands the
     // rest out, lowest slot first. A wreck hands out nothing.
-    if (ship.InUse && CountPods(ship.Pods, 'K') >= 1 && ship.Torps >= 1) {
-        int surplus = ship.Torps - 3 * tubes;
+    if (ship.InUse && ship.Torps >= 1 && CountPods(ship.Pods, 'K') >= 1) {
+        int surplus = ship.Torps - 3 * CountPods(ship.Pods, 'O');
         for (int k = 1; k <= MaxShips && surplus >= 1; ++k) {
             ShipRecord& receiver = ShipOf(player, k);
             if (!receiver.InUse ||
@@ -280,19 +370,13 @@ void ServiceTorpedoes(int player, int slot) {
         }
     }
 
-    int ready = 0;
-    const std::string_view pods = ship.Pods.View();
-    for (int k = 1; k <= static_cast<int>(pods.size()); ++k) {
-        std::uint8_t& reload = ship.PodReload[k];
-        if (reload > 0) {
-            --reload;
-        }
-        if (reload == 0 && pods[static_cast<std::size_t>(k - 1)] == 'O') {
-            ready = k;
-        }
+    CountDownReloads(ship);
+    // The highest tube that is ready fires; a ship without tubes has none ready.
+    if (!ship.InUse || !ship.TorpedoFiring || ship.Torps == 0) {
+        return;
     }
-
-    if (!ship.InUse || !ship.TorpedoFiring || tubes < 1 || ship.Torps == 0 || ready == 0) {
+    const int ready = ReadyTube(ship);
+    if (ready == 0) {
         return;
     }
     const int j = FreeOrdnanceSlot(player, MaxOrdnance);
@@ -315,8 +399,9 @@ void ResolveOrdnance(bool& combatHappened) {
     if (!ValidPlayer(mover)) {
         return;
     }
+    const LiveOrdnance live = LiveOrdnance::Now();
     for (int owner = 1; owner <= PlayersInPlay(); ++owner) {
-        for (int j = 1; j <= MaxOrdnance; ++j) {
+        for (int j : live.SlotsOf(owner)) {
             OrdnanceRecord& object = OrdnanceOf(owner, j);
             if (object.Kind <= 0) {
                 continue;
@@ -333,7 +418,7 @@ void ResolveOrdnance(bool& combatHappened) {
             }
             // Torpedoes always, mines only in the resolution that laid them.
             if (object.Kind == OrdnanceTorpedo || object.Age < 2) {
-                PushOffOrdnance(owner, j);
+                PushOffOrdnance(owner, j, live);
             }
             if (object.Kind == OrdnanceMine) {
                 if (MineTriggered(object, owner, mover)) {

@@ -36,16 +36,49 @@ constexpr std::array<std::uint8_t, 256> MakePodIndex() {
 }
 constexpr std::array<std::uint8_t, 256> PodIndex = MakePodIndex();
 
-// The mass of every character as a pod: 0 for anything that is not a working
-// pod. Masses are asked of every moving ship, so they are looked up directly.
-std::array<std::int16_t, 256> MakePodMasses() {
-    std::array<std::int16_t, 256> masses{};
+// A figure of every character as a pod, 0 for anything that is not a working
+// pod, and its sum over a ship's pods: the figures asked of every moving ship
+// look each pod up once.
+using PodFigure = std::array<std::int16_t, 256>;
+
+std::int32_t SumOverPods(const PodString& pods, const PodFigure& figure) {
+    // All nine positions, those past the length masked out (see CountPods).
+    const std::size_t length = pods.Size();
+    std::int32_t sum = 0;
+    for (std::size_t i = 0; i < PodString::Capacity; ++i) {
+        sum += i < length ? figure[static_cast<unsigned char>(pods[i])] : 0;
+    }
+    return sum;
+}
+
+PodFigure MakePodMasses() {
+    PodFigure masses{};
     for (const PodInfo& pod : PodCatalogue) {
         masses[static_cast<unsigned char>(pod.Letter)] = pod.Mass;
     }
     return masses;
 }
-const std::array<std::int16_t, 256> PodMasses = MakePodMasses();
+const PodFigure PodMasses = MakePodMasses();
+
+// What each pod weighs against the engines: its mass, and for a thruster its
+// mass less the 750 it takes off.
+constexpr int ThrusterRelief = 750;
+PodFigure MakeSpeedMasses() {
+    PodFigure masses = MakePodMasses();
+    masses[static_cast<unsigned char>('F')] =
+        static_cast<std::int16_t>(masses[static_cast<unsigned char>('F')] - ThrusterRelief);
+    return masses;
+}
+const PodFigure SpeedMasses = MakeSpeedMasses();
+
+// Torpedoes carried: 5 per loader, 3 per tube.
+PodFigure MakeTorpedoRoom() {
+    PodFigure room{};
+    room[static_cast<unsigned char>('K')] = 5;
+    room[static_cast<unsigned char>('O')] = 3;
+    return room;
+}
+const PodFigure TorpedoRoom = MakeTorpedoRoom();
 
 const PodInfo* Lookup(char c) {
     std::uint8_t i = PodIndex[static_cast<unsigned char>(c)];
@@ -63,17 +96,13 @@ std::int16_t ToInt16(std::int32_t value) {
     return static_cast<std::int16_t>(value);
 }
 
+// What the cargo, mines and torpedoes aboard weigh.
+std::int32_t LoadAboard(const ShipRecord& ship) {
+    return ship.Cargo + 20 * std::int32_t{ship.Mines} + 50 * std::int32_t{ship.Torps};
+}
+
 std::int32_t PodMass32(const ShipRecord& ship, bool withLoad) {
-    // All nine positions, those past the length masked out (see CountPods).
-    const std::size_t length = ship.Pods.Size();
-    std::int32_t mass = 0;
-    for (std::size_t i = 0; i < PodString::Capacity; ++i) {
-        mass += i < length ? PodMasses[static_cast<unsigned char>(ship.Pods[i])] : 0;
-    }
-    if (withLoad) {
-        mass += ship.Cargo + 20 * std::int32_t{ship.Mines} + 50 * std::int32_t{ship.Torps};
-    }
-    return mass;
+    return SumOverPods(ship.Pods, PodMasses) + (withLoad ? LoadAboard(ship) : 0);
 }
 
 // The load figure of a mode: what the pods and the assumed load weigh.
@@ -87,6 +116,17 @@ std::int32_t LoadMass(const ShipRecord& ship, LoadMode mode) {
         return PodMass32(ship, false) + MaxCargo(ship) + 20 * MaxMines(ship) + 50 * MaxTorps(ship);
     }
     return 0;
+}
+
+// What the engines move: the pods and the load the mode assumes, each
+// thruster 750 lighter. The hull and the option masses do not count.
+std::int32_t MassAgainstEngines(const ShipRecord& ship, LoadMode mode) {
+    if (mode == LoadMode::Full) {
+        return LoadMass(ship, mode) - ThrusterRelief * std::int32_t{CountPods(ship.Pods, 'F')};
+    }
+    // The thrusters' relief is in their own entries: one pass over the pods.
+    const std::int32_t pods = SumOverPods(ship.Pods, SpeedMasses);
+    return mode == LoadMode::Current ? pods + LoadAboard(ship) : pods;
 }
 
 } // namespace
@@ -112,7 +152,7 @@ std::int16_t MaxMines(const ShipRecord& ship) {
 }
 
 std::int16_t MaxTorps(const ShipRecord& ship) {
-    return static_cast<std::int16_t>(5 * CountPods(ship.Pods, 'K') + 3 * CountPods(ship.Pods, 'O'));
+    return static_cast<std::int16_t>(SumOverPods(ship.Pods, TorpedoRoom));
 }
 
 std::int16_t PodMass(const ShipRecord& ship, bool withLoad) {
@@ -131,12 +171,10 @@ std::int16_t ShipMass(const ShipRecord& ship, LoadMode mode) {
 }
 
 std::int16_t ShipSpeed(const ShipRecord& ship, LoadMode mode) {
-    // The hull and the option masses do not count against speed: only the pods and the load.
-    std::int32_t m = LoadMass(ship, mode);
+    std::int32_t m = MassAgainstEngines(ship, mode);
     if (ship.Booster) {
         m -= 1000;
     }
-    m -= 750 * std::int32_t{CountPods(ship.Pods, 'F')};
     std::int32_t base = 18;
     if (ship.EngineType == 2) {
         base += 2;

@@ -120,6 +120,34 @@ TEST_F(OrdnanceTest, EachTubeFiresOnceInFiveTurnsHighestPositionFirst) {
     EXPECT_EQ(tubes, (std::vector<int>{3, 1, 3, 1, 3, 1}));
 }
 
+TEST_F(OrdnanceTest, ReloadsCountDownWithinThePodsOnEveryShipFiringOrNot) {
+    struct Case {
+        const char* What;
+        bool InUse;
+        bool Firing;
+    };
+    for (const Case& c : {Case{"firing", true, true}, Case{"holding fire", true, false},
+                          Case{"a wreck", false, true}}) {
+        SCOPED_TRACE(c.What);
+        ShipRecord& ship = AddShip(1, 1, "OLO", 0, 0);
+        ship.InUse = c.InUse;
+        ship.TorpedoFiring = c.Firing;
+        ship.Torps = 9;
+        // A damaged tube still counts down; a reload past the length stays.
+        ship.Pods = "oLO";
+        ship.PodReload[1] = 2;
+        ship.PodReload[2] = 0;
+        ship.PodReload[3] = 5;
+        ship.PodReload[9] = 4;
+        ServiceTorpedoes(1, 1);
+        EXPECT_EQ(ship.PodReload[1], 1);
+        EXPECT_EQ(ship.PodReload[2], 0);
+        EXPECT_EQ(ship.PodReload[3], 4);
+        EXPECT_EQ(ship.PodReload[9], 4);
+        EXPECT_EQ(ship.Torps, 9); // no tube was ready
+    }
+}
+
 TEST_F(OrdnanceTest, TheScatterAroundTheTargetSpansFourSquaresEachWay) {
     int lowest = 99;
     int highest = -99;

@@ -64,6 +64,8 @@ TEST_F(StatsTest, MassAndSpeedForEachLoadMode) {
         {{""}, 2100, 2100, 2100, 18, 18, 18},
         // Thrusters push the counted mass below zero, which raises the speed.
         {{"FFFFF"}, 4600, 4600, 4600, 23, 23, 23},
+        // A damaged thruster neither weighs nor pushes.
+        {{"fF"}, 2600, 2600, 2600, 19, 19, 19},
         {{"CC", 1, false, false, 500}, 2700, 3200, 3500, 16, 14, 13},
         // Engine 2, booster and robots: heavier hull, faster ship.
         {{"WOK", 2, true, true, 0, 5, 4}, 5100, 5400, 5700, 17, 16, 15},
