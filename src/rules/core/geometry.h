@@ -27,14 +27,11 @@ struct ShipSlot {
 inline int AxisDistance(int x1, int y1, int x2, int y2) {
     return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
 }
-// Within n of each other on both axes. |d| <= n is d + n within 0..2n: one
-// unsigned compare an axis and no branch between them (in 64 bits, where no
-// sum wraps).
+// Within n of each other on both axes. The larger distance is compared
+// once, and no branch is taken on either axis: the scans ask this of ships
+// near and far alike. In 64 bits, where no difference overflows.
 inline bool WithinReach(int x1, int y1, int x2, int y2, int n) {
-    const auto span = 2 * static_cast<std::uint64_t>(n);
-    const auto dx = static_cast<std::uint64_t>(std::int64_t{x1} - x2 + n);
-    const auto dy = static_cast<std::uint64_t>(std::int64_t{y1} - y2 + n);
-    return n >= 0 && ((dx <= span ? 1 : 0) & (dy <= span ? 1 : 0)) != 0;
+    return std::max(std::llabs(std::int64_t{x1} - x2), std::llabs(std::int64_t{y1} - y2)) <= n;
 }
 
 inline ShipRecord& ShipOf(int player, int slot) {
