@@ -12,6 +12,7 @@
 #include "rules/ships/stats.h"
 
 #include <array>
+#include <cassert>
 #include <vector>
 
 namespace {
@@ -172,14 +173,15 @@ void PatchStarBases(PlayerRecord& player) {
     }
 }
 
-void BuyShips(int p, const StarBaseList& bases) {
+// fleet holds p's counts and is kept up to date with every ship bought.
+void BuyShips(int p, const StarBaseList& bases, FleetCounts& fleet) {
     PlayerRecord& player = Game.Players[p];
     if (bases.CountOf(p) < 1) {
         return;
     }
     int slot = 0;
     do {
-        ShipRecord design = ComputerDesign(p);
+        ShipRecord design = ComputerDesign(p, fleet);
         std::int32_t price = ShipValue(design);
         slot = 0;
         if (player.Money >= price) {
@@ -187,12 +189,14 @@ void BuyShips(int p, const StarBaseList& bases) {
         }
         if (slot > 0) {
             player.Money -= price;
+            fleet.Add(player.Ships[slot]);
         }
     } while (slot != 0);
 }
 
-int ChooseTarget(int p, const StarBaseList& bases) {
-    if (WeaponShipCount(p) < 6 && bases.CountOf(p) != 0) {
+int ChooseTarget(int p, const StarBaseList& bases, const FleetCounts& fleet) {
+    assert(fleet.WeaponShips == WeaponShipCount(p));
+    if (fleet.WeaponShips < 6 && bases.CountOf(p) != 0) {
         return 0;
     }
     int others = 0;
@@ -418,8 +422,9 @@ void RunComputerTurn() {
     }
     PatchStarBases(player);
     StarBaseList bases;
-    BuyShips(p, bases);
-    int target = ChooseTarget(p, bases);
+    FleetCounts fleet(p);
+    BuyShips(p, bases, fleet);
+    int target = ChooseTarget(p, bases, fleet);
     GiveOrders(p, target, bases);
     AimAntiTorpedoCraft(p);
 }

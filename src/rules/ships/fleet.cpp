@@ -64,6 +64,24 @@ std::int16_t WeaponShipCount(int player) {
     return CountShips(player, IsWeaponShip);
 }
 
+FleetCounts::FleetCounts(int player) {
+    for (const ShipRecord& ship : Game.Players[player].Ships) {
+        if (ship.InUse) {
+            Add(ship);
+        }
+    }
+}
+
+void FleetCounts::Add(const ShipRecord& ship) {
+    ++Ships;
+    if (IsCargoShip(ship)) {
+        ++CargoShips;
+    }
+    if (IsWeaponShip(ship)) {
+        ++WeaponShips;
+    }
+}
+
 std::int32_t PlayerScore(int player) {
     const PlayerRecord& owner = Game.Players[player];
     // The score is a 32-bit figure that the original let wrap; summed wide and
