@@ -212,7 +212,7 @@ int ChooseTarget(int p, const StarBaseList& bases, const FleetCounts& fleet) {
     return target;
 }
 
-void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
+void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, const PodCounts& pods, int home) {
     if (home < 1) {
         return;
     }
@@ -226,16 +226,19 @@ void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
         ship.Armor = maxArmor;
     }
     // Reloads do not look at the balance: money may go below 0.
-    std::int16_t maxTorps = MaxTorps(ship);
-    if (ship.Torps < maxTorps / 2 &&
-        (CountPods(ship.Pods, 'K') > 0 || CountPods(ship.Pods, 'O') > 0)) {
-        player.Money = Saturated32(std::int64_t{player.Money} - TorpedoReloadPrice(ship));
-        ship.Torps = maxTorps;
+    if (pods['K'] > 0 || pods['O'] > 0) {
+        std::int16_t maxTorps = MaxTorps(ship);
+        if (ship.Torps < maxTorps / 2) {
+            player.Money = Saturated32(std::int64_t{player.Money} - TorpedoReloadPrice(ship));
+            ship.Torps = maxTorps;
+        }
     }
-    std::int16_t maxMines = MaxMines(ship);
-    if (ship.Mines < maxMines / 2 && CountPods(ship.Pods, 'W') > 0) {
-        player.Money = Saturated32(std::int64_t{player.Money} - MineReloadPrice(ship));
-        ship.Mines = maxMines;
+    if (pods['W'] > 0) {
+        std::int16_t maxMines = MaxMines(ship);
+        if (ship.Mines < maxMines / 2) {
+            player.Money = Saturated32(std::int64_t{player.Money} - MineReloadPrice(ship));
+            ship.Mines = maxMines;
+        }
     }
 }
 
@@ -263,10 +266,10 @@ void GiveOrders(int p, int target, StarBaseList& bases) {
         ship.TorpedoFiring = true;
         ship.Cloaked = true;
 
-        int home = bases.NearestOf(p, ship.LocX, ship.LocY);
-        ServiceAtHome(player, ship, home);
-
         const PodCounts pods(ship.Pods);
+        int home = bases.NearestOf(p, ship.LocX, ship.LocY);
+        ServiceAtHome(player, ship, pods, home);
+
         int weapons = 0;
         if (pods['C'] > 0) {
             ship.AutoMine = true;
