@@ -301,8 +301,6 @@ void GiveOrders(int p, int target, StarBaseList& bases) {
             }
         }
 
-        int friendOwner = FriendlyBaseOwnerAt(bases, p, ship.DestX, ship.DestY);
-
         if (weapons == 0 || target == 0) {
             continue;
         }
@@ -312,7 +310,8 @@ void GiveOrders(int p, int target, StarBaseList& bases) {
         // starbase at all are sent against the target.
         bool headingHome = home >= 1 && ship.DestX == player.Ships[home].LocX &&
                            ship.DestY == player.Ships[home].LocY;
-        if (!headingHome && friendOwner == 0 && bases.OwnerNear(ship.DestX, ship.DestY) != 0) {
+        if (!headingHome && FriendlyBaseOwnerAt(bases, p, ship.DestX, ship.DestY) == 0 &&
+            bases.OwnerNear(ship.DestX, ship.DestY) != 0) {
             continue;
         }
         int b = bases.WeakestOf(target);
