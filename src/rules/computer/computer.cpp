@@ -53,7 +53,7 @@ class StarBaseList {
             for (int slot = 1; slot <= MaxShips; ++slot) {
                 const ShipRecord& ship = Game.Players[q].Ships[slot];
                 if (IsLiveStarBase(ship)) {
-                    bases_.push_back({q, slot, ship.LocX, ship.LocY, -1});
+                    bases_.push_back({q, Game.Players[q].Team, slot, ship.LocX, ship.LocY, -1});
                 }
             }
             end_[static_cast<std::size_t>(q)] = Count();
@@ -75,7 +75,7 @@ class StarBaseList {
     int TeamOwnerOn(int team, int x, int y) const {
         for (int k = Count() - 1; k >= 0; --k) {
             const Entry& b = bases_[static_cast<std::size_t>(k)];
-            if (b.X == x && b.Y == y && Game.Players[b.Player].Team == team) {
+            if (b.X == x && b.Y == y && b.Team == team) {
                 return b.Player;
             }
         }
@@ -147,6 +147,7 @@ class StarBaseList {
   private:
     struct Entry {
         int Player;
+        int Team; // the player's
         int Slot;
         std::int16_t X;
         std::int16_t Y;
