@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cassert>
+#include <span>
 #include <vector>
 
 namespace {
@@ -43,50 +44,49 @@ int GuardOf(const PlayerRecord& owner, const ShipRecord& base) {
 // starbases and gives orders, asking where starbases are, how many and how
 // well guarded, several times per ship; no starbase appears or goes meanwhile
 // and no ship moves, so one list serves the whole turn (a guard is summed when
-// first asked, once the ships are bought).
+// first asked, once the ships are bought). The starbases of the player whose
+// turn it is are listed at once; the others' when first asked about, as a turn
+// with no target asks about its own only.
 class StarBaseList {
   public:
-    StarBaseList() {
-        bases_.reserve(MaxPlayers * MaxShips);
-        for (int q = 1; q <= Game.PlayersInGame; ++q) {
-            first_[static_cast<std::size_t>(q)] = Count();
+    explicit StarBaseList(int own) : own_(own) {
+        if (InList(own)) {
             for (int slot = 1; slot <= MaxShips; ++slot) {
-                const ShipRecord& ship = Game.Players[q].Ships[slot];
+                const ShipRecord& ship = Game.Players[own].Ships[slot];
                 if (IsLiveStarBase(ship)) {
-                    bases_.push_back({q, Game.Players[q].Team, slot, ship.LocX, ship.LocY, -1});
+                    ownBases_[ownCount_++] = {
+                        own, Game.Players[own].Team, slot, ship.LocX, ship.LocY, -1};
                 }
             }
-            end_[static_cast<std::size_t>(q)] = Count();
         }
     }
 
     // The highest-numbered player with a starbase within 2 of the point.
-    int OwnerNear(int x, int y) const {
-        for (int k = Count() - 1; k >= 0; --k) {
-            const Entry& b = bases_[static_cast<std::size_t>(k)];
-            if (WithinReach(b.X, b.Y, x, y, 2)) {
-                return b.Player;
+    int OwnerNear(int x, int y) {
+        const std::vector<Entry>& all = All();
+        for (auto b = all.rbegin(); b != all.rend(); ++b) {
+            if (WithinReach(b->X, b->Y, x, y, 2)) {
+                return b->Player;
             }
         }
         return 0;
     }
 
     // The highest-numbered player of the team with a starbase on the point.
-    int TeamOwnerOn(int team, int x, int y) const {
-        for (int k = Count() - 1; k >= 0; --k) {
-            const Entry& b = bases_[static_cast<std::size_t>(k)];
-            if (b.X == x && b.Y == y && b.Team == team) {
-                return b.Player;
+    int TeamOwnerOn(int team, int x, int y) {
+        const std::vector<Entry>& all = All();
+        for (auto b = all.rbegin(); b != all.rend(); ++b) {
+            if (b->X == x && b->Y == y && b->Team == team) {
+                return b->Player;
             }
         }
         return 0;
     }
 
-    BaseRef NearestForeign(int p, int x, int y, int r) const {
+    BaseRef NearestForeign(int p, int x, int y, int r) {
         BaseRef found;
         int best = 5000;
-        for (int k = 0; k < Count(); ++k) {
-            const Entry& b = bases_[static_cast<std::size_t>(k)];
+        for (const Entry& b : All()) {
             if (b.Player == p) {
                 continue;
             }
@@ -100,11 +100,10 @@ class StarBaseList {
     }
 
     // As NearestStarBase of the movement rules: lowest slot on a tie.
-    int NearestOf(int q, int x, int y) const {
+    int NearestOf(int q, int x, int y) {
         int result = 0;
         int best = 10000;
-        for (int k = First(q); k < End(q); ++k) {
-            const Entry& b = bases_[static_cast<std::size_t>(k)];
+        for (const Entry& b : Of(q)) {
             int d = AxisDistance(b.X, b.Y, x, y);
             if (d < best) {
                 best = d;
@@ -115,23 +114,23 @@ class StarBaseList {
     }
 
     // As StarBaseCount.
-    int CountOf(int q) const { return InList(q) ? End(q) - First(q) : StarBaseCount(q); }
+    int CountOf(int q) { return InList(q) ? static_cast<int>(Of(q).size()) : StarBaseCount(q); }
 
     // As RandomStarBase: the same draw picks the same starbase.
-    int RandomOf(int q) const {
+    int RandomOf(int q) {
         if (!InList(q)) {
             return RandomStarBase(q);
         }
-        const int k = Random(End(q) - First(q));
-        return End(q) > First(q) ? bases_[static_cast<std::size_t>(First(q) + k)].Slot : 0;
+        const std::span<Entry> bases = Of(q);
+        const int k = Random(static_cast<int>(bases.size()));
+        return bases.empty() ? 0 : bases[static_cast<std::size_t>(k)].Slot;
     }
 
     // As WeakestStarBase, with the same draws; each guard is summed once.
     int WeakestOf(int q) {
         int best = 10000;
         int result = 0;
-        for (int k = First(q); k < End(q); ++k) {
-            Entry& b = bases_[static_cast<std::size_t>(k)];
+        for (Entry& b : Of(q)) {
             if (b.Guard < 0) {
                 b.Guard = GuardOf(Game.Players[q], Game.Players[q].Ships[b.Slot]);
             }
@@ -153,13 +152,46 @@ class StarBaseList {
         std::int16_t Y;
         int Guard; // -1 until first asked
     };
-    int Count() const { return static_cast<int>(bases_.size()); }
     static bool InList(int q) { return q >= 1 && q <= Game.PlayersInGame; }
-    int First(int q) const { return first_[static_cast<std::size_t>(q)]; }
-    int End(int q) const { return end_[static_cast<std::size_t>(q)]; }
 
-    std::vector<Entry> bases_;
-    // Player q's entries are first_[q] .. end_[q] - 1; empty for a player not in play.
+    // Every player's starbases, listed on the first call.
+    const std::vector<Entry>& All() {
+        if (!allListed_) {
+            allListed_ = true;
+            all_.reserve(MaxPlayers * MaxShips);
+            for (int q = 1; q <= Game.PlayersInGame; ++q) {
+                first_[static_cast<std::size_t>(q)] = static_cast<int>(all_.size());
+                if (q == own_) {
+                    all_.insert(all_.end(), ownBases_.begin(), ownBases_.begin() + ownCount_);
+                }
+                for (int slot = 1; slot <= MaxShips && q != own_; ++slot) {
+                    const ShipRecord& ship = Game.Players[q].Ships[slot];
+                    if (IsLiveStarBase(ship)) {
+                        all_.push_back({q, Game.Players[q].Team, slot, ship.LocX, ship.LocY, -1});
+                    }
+                }
+                end_[static_cast<std::size_t>(q)] = static_cast<int>(all_.size());
+            }
+        }
+        return all_;
+    }
+
+    // Player q's entries; empty for a player not in play.
+    std::span<Entry> Of(int q) {
+        if (q == own_) {
+            return {ownBases_.data(), static_cast<std::size_t>(ownCount_)};
+        }
+        All();
+        const auto k = static_cast<std::size_t>(q);
+        return {all_.data() + first_[k], static_cast<std::size_t>(end_[k] - first_[k])};
+    }
+
+    int own_;
+    std::array<Entry, MaxShips> ownBases_;
+    int ownCount_ = 0;
+    bool allListed_ = false;
+    std::vector<Entry> all_;
+    // Player q's entries in all_ are first_[q] .. end_[q] - 1; empty for a player not in play.
     std::array<int, MaxPlayers + 1> first_{};
     std::array<int, MaxPlayers + 1> end_{};
 };
@@ -175,7 +207,7 @@ void PatchStarBases(PlayerRecord& player) {
 }
 
 // fleet holds p's counts and is kept up to date with every ship bought.
-void BuyShips(int p, const StarBaseList& bases, FleetCounts& fleet) {
+void BuyShips(int p, StarBaseList& bases, FleetCounts& fleet) {
     PlayerRecord& player = Game.Players[p];
     if (bases.CountOf(p) < 1) {
         return;
@@ -195,7 +227,7 @@ void BuyShips(int p, const StarBaseList& bases, FleetCounts& fleet) {
     } while (slot != 0);
 }
 
-int ChooseTarget(int p, const StarBaseList& bases, const FleetCounts& fleet) {
+int ChooseTarget(int p, StarBaseList& bases, const FleetCounts& fleet) {
     assert(fleet.WeaponShips == WeaponShipCount(p));
     if (fleet.WeaponShips < 6 && bases.CountOf(p) != 0) {
         return 0;
@@ -246,7 +278,7 @@ void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, const PodCounts& pods
 // The highest-numbered player of p's team whose starbase nearest to the
 // point stands exactly on it; p itself counts. A player's nearest starbase
 // stands on the point exactly when one of its starbases does.
-int FriendlyBaseOwnerAt(const StarBaseList& bases, int p, std::int16_t x, std::int16_t y) {
+int FriendlyBaseOwnerAt(StarBaseList& bases, int p, std::int16_t x, std::int16_t y) {
     return bases.TeamOwnerOn(Game.Players[p].Team, x, y);
 }
 
@@ -408,11 +440,13 @@ int WeakestStarBase(int q) {
 }
 
 int StarBaseOwnerNear(std::int16_t x, std::int16_t y) {
-    return StarBaseList().OwnerNear(x, y);
+    StarBaseList bases(0);
+    return bases.OwnerNear(x, y);
 }
 
 BaseRef NearestForeignBase(int p, std::int16_t x, std::int16_t y, int r) {
-    return StarBaseList().NearestForeign(p, x, y, r);
+    StarBaseList bases(0);
+    return bases.NearestForeign(p, x, y, r);
 }
 
 void RunComputerTurn() {
@@ -424,7 +458,7 @@ void RunComputerTurn() {
         player.AiPosture = static_cast<std::int16_t>(3 - player.AiPosture);
     }
     PatchStarBases(player);
-    StarBaseList bases;
+    StarBaseList bases(p);
     FleetCounts fleet(p);
     BuyShips(p, bases, fleet);
     int target = ChooseTarget(p, bases, fleet);
