@@ -99,6 +99,13 @@ class StarBaseList {
         return found;
     }
 
+    // Slots of q's starbases, in slot order; none for a player not in play.
+    template <typename Visit> void ForEachOf(int q, Visit visit) {
+        for (const Entry& b : Of(q)) {
+            visit(b.Slot);
+        }
+    }
+
     // As NearestStarBase of the movement rules: lowest slot on a tie.
     int NearestOf(int q, int x, int y) {
         int result = 0;
@@ -196,14 +203,15 @@ class StarBaseList {
     std::array<int, MaxPlayers + 1> end_{};
 };
 
-void PatchStarBases(PlayerRecord& player) {
-    for (ShipRecord& ship : player.Ships) {
-        if (player.Money >= BasePatchCost && IsLiveStarBase(ship) &&
-            ship.Armor < Game.Settings.BaseHitPoints && Random(4) == 0) {
+void PatchStarBases(PlayerRecord& player, StarBaseList& bases, int p) {
+    bases.ForEachOf(p, [&](int slot) {
+        ShipRecord& base = player.Ships[slot];
+        if (player.Money >= BasePatchCost && base.Armor < Game.Settings.BaseHitPoints &&
+            Random(4) == 0) {
             player.Money -= BasePatchCost;
-            ++ship.Armor;
+            ++base.Armor;
         }
-    }
+    });
 }
 
 // fleet holds p's counts and is kept up to date with every ship bought.
@@ -457,8 +465,8 @@ void RunComputerTurn() {
     if (Random(10) == 0) {
         player.AiPosture = static_cast<std::int16_t>(3 - player.AiPosture);
     }
-    PatchStarBases(player);
     StarBaseList bases(p);
+    PatchStarBases(player, bases, p);
     FleetCounts fleet(p);
     BuyShips(p, bases, fleet);
     int target = ChooseTarget(p, bases, fleet);
