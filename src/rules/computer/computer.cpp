@@ -164,23 +164,28 @@ class StarBaseList {
     // Every player's starbases, listed on the first call.
     const std::vector<Entry>& All() {
         if (!allListed_) {
-            allListed_ = true;
-            all_.reserve(MaxPlayers * MaxShips);
-            for (int q = 1; q <= Game.PlayersInGame; ++q) {
-                first_[static_cast<std::size_t>(q)] = static_cast<int>(all_.size());
-                if (q == own_) {
-                    all_.insert(all_.end(), ownBases_.begin(), ownBases_.begin() + ownCount_);
-                }
-                for (int slot = 1; slot <= MaxShips && q != own_; ++slot) {
+            ListAll();
+        }
+        return all_;
+    }
+
+    void ListAll() {
+        allListed_ = true;
+        all_.reserve(MaxPlayers * MaxShips);
+        for (int q = 1; q <= Game.PlayersInGame; ++q) {
+            first_[static_cast<std::size_t>(q)] = static_cast<int>(all_.size());
+            if (q == own_) {
+                all_.insert(all_.end(), ownBases_.begin(), ownBases_.begin() + ownCount_);
+            } else {
+                for (int slot = 1; slot <= MaxShips; ++slot) {
                     const ShipRecord& ship = Game.Players[q].Ships[slot];
                     if (IsLiveStarBase(ship)) {
                         all_.push_back({q, Game.Players[q].Team, slot, ship.LocX, ship.LocY, -1});
                     }
                 }
-                end_[static_cast<std::size_t>(q)] = static_cast<int>(all_.size());
             }
+            end_[static_cast<std::size_t>(q)] = static_cast<int>(all_.size());
         }
-        return all_;
     }
 
     // Player q's entries; empty for a player not in play.
