@@ -381,8 +381,12 @@ void AimAntiTorpedoCraft(int p) {
     // torpedo moves, comes or goes while orders are given.
     std::vector<TorpedoRef> torpedoes;
     for (int q = 1; q <= Game.PlayersInGame; ++q) {
-        for (int j = 1; j <= MaxOrdnance && q != p; ++j) {
-            if (Game.Players[q].Ordnance[j].Kind == OrdnanceTorpedo) {
+        if (q == p) {
+            continue;
+        }
+        const auto& ordnance = Game.Players[q].Ordnance;
+        for (int j = 1; j <= MaxOrdnance; ++j) {
+            if (ordnance[j].Kind == OrdnanceTorpedo) {
                 torpedoes.push_back({q, j});
             }
         }
