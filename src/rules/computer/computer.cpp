@@ -133,14 +133,15 @@ class StarBaseList {
         return bases.empty() ? 0 : bases[static_cast<std::size_t>(k)].Slot;
     }
 
-    // As WeakestStarBase, with the same draws; each guard is summed once.
+    // As WeakestStarBase, with the same draws; the guards are summed once.
     int WeakestOf(int q) {
         int best = 10000;
         int result = 0;
-        for (Entry& b : Of(q)) {
-            if (b.Guard < 0) {
-                b.Guard = GuardOf(Game.Players[q], Game.Players[q].Ships[b.Slot]);
-            }
+        const std::span<Entry> bases = Of(q);
+        if (!bases.empty() && bases.front().Guard < 0) {
+            SumGuards(Game.Players[q], bases);
+        }
+        for (const Entry& b : bases) {
             // The coin is tossed only for a guard not below the best.
             if (b.Guard < best || (b.Guard < best + 6 && Random(2) == 0)) {
                 best = b.Guard;
@@ -157,9 +158,29 @@ class StarBaseList {
         int Slot;
         std::int16_t X;
         std::int16_t Y;
-        int Guard; // -1 until first asked
+        int Guard; // -1 until first asked, for all of the player's at once
     };
     static bool InList(int q) { return q >= 1 && q <= Game.PlayersInGame; }
+
+    // GuardOf every one of owner's starbases, in one pass over its ships.
+    static void SumGuards(const PlayerRecord& owner, std::span<Entry> bases) {
+        for (Entry& b : bases) {
+            b.Guard = 0;
+        }
+        for (const ShipRecord& ship : owner.Ships) {
+            if (!ship.InUse || ship.IsStarBase) {
+                continue;
+            }
+            for (Entry& b : bases) {
+                if (WithinReach(ship.LocX, ship.LocY, b.X, b.Y, 4)) {
+                    b.Guard += WeaponRating(ship.Pods);
+                }
+            }
+        }
+        for ([[maybe_unused]] const Entry& b : bases) {
+            assert(b.Guard == GuardOf(owner, owner.Ships[b.Slot]));
+        }
+    }
 
     // Every player's starbases, listed on the first call.
     const std::vector<Entry>& All() {
