@@ -321,8 +321,57 @@ void SetDestination(ShipRecord& ship, const ShipRecord& to) {
     ship.DestY = to.LocY;
 }
 
+// FlotillaLeaderOf(p, 1) for the warships GiveOrders sends, in slot order,
+// each of which joins flotilla 1 and then leads it exactly when the answer is
+// 0. Nothing else changes who leads meanwhile, so the lowest leader found
+// stays the lowest until the ship sent becomes the first leader or the
+// leader itself is sent and gives the role up; only then is the next one
+// looked for, after it. Debug builds check every answer against the search.
+class FlotillaOneLeader {
+  public:
+    explicit FlotillaOneLeader(int p) : p_(p) {}
+
+    // The lowest leader of flotilla 1, the ship in `slot` having just joined.
+    int Of(int slot) {
+        if (last_ == 0) {
+            leader_ = FlotillaLeaderOf(p_, 1);
+        } else {
+            if (leader_ == 0) {
+                leader_ = last_; // the last ship sent took the role
+            } else if (leader_ == last_) {
+                leader_ = From(last_ + 1); // and this one gave it up
+            }
+            if (Leads(slot) && (leader_ == 0 || slot < leader_)) {
+                leader_ = slot;
+            }
+        }
+        last_ = slot;
+        assert(leader_ == FlotillaLeaderOf(p_, 1));
+        return leader_;
+    }
+
+  private:
+    bool Leads(int slot) const {
+        const ShipRecord& ship = Game.Players[p_].Ships[slot];
+        return ship.InUse && ship.FlotillaLeader && ship.Flotilla == 1;
+    }
+    int From(int slot) const {
+        for (int k = slot; k <= MaxShips; ++k) {
+            if (Leads(k)) {
+                return k;
+            }
+        }
+        return 0;
+    }
+
+    int p_;
+    int last_ = 0;   // slot of the last ship sent
+    int leader_ = 0; // the answer given it
+};
+
 void GiveOrders(int p, int target, StarBaseList& bases) {
     PlayerRecord& player = Game.Players[p];
+    FlotillaOneLeader leaders(p);
     for (int i = 1; i <= MaxShips; ++i) {
         ShipRecord& ship = player.Ships[i];
         if (!ship.InUse || ship.IsStarBase) {
@@ -385,7 +434,7 @@ void GiveOrders(int p, int target, StarBaseList& bases) {
         ship.Flotilla = 1;
         // The search sees this ship too: a leader of flotilla 1 gives the
         // role up here and the next ship sent takes it.
-        ship.FlotillaLeader = FlotillaLeaderOf(p, 1) == 0;
+        ship.FlotillaLeader = leaders.Of(i) == 0;
         if (b >= 1) {
             SetDestination(ship, Game.Players[target].Ships[b]);
         }
