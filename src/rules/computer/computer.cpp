@@ -121,7 +121,13 @@ class StarBaseList {
     }
 
     // As StarBaseCount.
-    int CountOf(int q) { return InList(q) ? static_cast<int>(Of(q).size()) : StarBaseCount(q); }
+    int CountOf(int q) {
+        if (!InList(q)) {
+            return StarBaseCount(q);
+        }
+        assert(static_cast<int>(Of(q).size()) == StarBaseCount(q));
+        return static_cast<int>(Of(q).size());
+    }
 
     // As RandomStarBase: the same draw picks the same starbase.
     int RandomOf(int q) {
