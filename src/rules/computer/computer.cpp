@@ -12,6 +12,8 @@
 #include "rules/ships/stats.h"
 
 #include <array>
+#include <cassert>
+#include <span>
 #include <vector>
 
 namespace {
@@ -42,50 +44,49 @@ int GuardOf(const PlayerRecord& owner, const ShipRecord& base) {
 // starbases and gives orders, asking where starbases are, how many and how
 // well guarded, several times per ship; no starbase appears or goes meanwhile
 // and no ship moves, so one list serves the whole turn (a guard is summed when
-// first asked, once the ships are bought).
+// first asked, once the ships are bought). The starbases of the player whose
+// turn it is are listed at once; the others' when first asked about, as a turn
+// with no target asks about its own only.
 class StarBaseList {
   public:
-    StarBaseList() {
-        bases_.reserve(MaxPlayers * MaxShips);
-        for (int q = 1; q <= Game.PlayersInGame; ++q) {
-            first_[static_cast<std::size_t>(q)] = Count();
+    explicit StarBaseList(int own) : own_(own) {
+        if (InList(own)) {
             for (int slot = 1; slot <= MaxShips; ++slot) {
-                const ShipRecord& ship = Game.Players[q].Ships[slot];
+                const ShipRecord& ship = Game.Players[own].Ships[slot];
                 if (IsLiveStarBase(ship)) {
-                    bases_.push_back({q, slot, ship.LocX, ship.LocY, -1});
+                    ownBases_[ownCount_++] = {
+                        own, Game.Players[own].Team, slot, ship.LocX, ship.LocY, -1};
                 }
             }
-            end_[static_cast<std::size_t>(q)] = Count();
         }
     }
 
     // The highest-numbered player with a starbase within 2 of the point.
-    int OwnerNear(int x, int y) const {
-        for (int k = Count() - 1; k >= 0; --k) {
-            const Entry& b = bases_[static_cast<std::size_t>(k)];
-            if (WithinReach(b.X, b.Y, x, y, 2)) {
-                return b.Player;
+    int OwnerNear(int x, int y) {
+        const std::vector<Entry>& all = All();
+        for (auto b = all.rbegin(); b != all.rend(); ++b) {
+            if (WithinReach(b->X, b->Y, x, y, 2)) {
+                return b->Player;
             }
         }
         return 0;
     }
 
     // The highest-numbered player of the team with a starbase on the point.
-    int TeamOwnerOn(int team, int x, int y) const {
-        for (int k = Count() - 1; k >= 0; --k) {
-            const Entry& b = bases_[static_cast<std::size_t>(k)];
-            if (b.X == x && b.Y == y && Game.Players[b.Player].Team == team) {
-                return b.Player;
+    int TeamOwnerOn(int team, int x, int y) {
+        const std::vector<Entry>& all = All();
+        for (auto b = all.rbegin(); b != all.rend(); ++b) {
+            if (b->X == x && b->Y == y && b->Team == team) {
+                return b->Player;
             }
         }
         return 0;
     }
 
-    BaseRef NearestForeign(int p, int x, int y, int r) const {
+    BaseRef NearestForeign(int p, int x, int y, int r) {
         BaseRef found;
         int best = 5000;
-        for (int k = 0; k < Count(); ++k) {
-            const Entry& b = bases_[static_cast<std::size_t>(k)];
+        for (const Entry& b : All()) {
             if (b.Player == p) {
                 continue;
             }
@@ -98,12 +99,18 @@ class StarBaseList {
         return found;
     }
 
+    // Slots of q's starbases, in slot order; none for a player not in play.
+    template <typename Visit> void ForEachOf(int q, Visit visit) {
+        for (const Entry& b : Of(q)) {
+            visit(b.Slot);
+        }
+    }
+
     // As NearestStarBase of the movement rules: lowest slot on a tie.
-    int NearestOf(int q, int x, int y) const {
+    int NearestOf(int q, int x, int y) {
         int result = 0;
         int best = 10000;
-        for (int k = First(q); k < End(q); ++k) {
-            const Entry& b = bases_[static_cast<std::size_t>(k)];
+        for (const Entry& b : Of(q)) {
             int d = AxisDistance(b.X, b.Y, x, y);
             if (d < best) {
                 best = d;
@@ -114,26 +121,33 @@ class StarBaseList {
     }
 
     // As StarBaseCount.
-    int CountOf(int q) const { return InList(q) ? End(q) - First(q) : StarBaseCount(q); }
+    int CountOf(int q) {
+        if (!InList(q)) {
+            return StarBaseCount(q);
+        }
+        assert(static_cast<int>(Of(q).size()) == StarBaseCount(q));
+        return static_cast<int>(Of(q).size());
+    }
 
     // As RandomStarBase: the same draw picks the same starbase.
-    int RandomOf(int q) const {
+    int RandomOf(int q) {
         if (!InList(q)) {
             return RandomStarBase(q);
         }
-        const int k = Random(End(q) - First(q));
-        return End(q) > First(q) ? bases_[static_cast<std::size_t>(First(q) + k)].Slot : 0;
+        const std::span<Entry> bases = Of(q);
+        const int k = Random(static_cast<int>(bases.size()));
+        return bases.empty() ? 0 : bases[static_cast<std::size_t>(k)].Slot;
     }
 
-    // As WeakestStarBase, with the same draws; each guard is summed once.
+    // As WeakestStarBase, with the same draws; the guards are summed once.
     int WeakestOf(int q) {
         int best = 10000;
         int result = 0;
-        for (int k = First(q); k < End(q); ++k) {
-            Entry& b = bases_[static_cast<std::size_t>(k)];
-            if (b.Guard < 0) {
-                b.Guard = GuardOf(Game.Players[q], Game.Players[q].Ships[b.Slot]);
-            }
+        const std::span<Entry> bases = Of(q);
+        if (!bases.empty() && bases.front().Guard < 0) {
+            SumGuards(Game.Players[q], bases);
+        }
+        for (const Entry& b : bases) {
             // The coin is tossed only for a guard not below the best.
             if (b.Guard < best || (b.Guard < best + 6 && Random(2) == 0)) {
                 best = b.Guard;
@@ -146,40 +160,101 @@ class StarBaseList {
   private:
     struct Entry {
         int Player;
+        int Team; // the player's
         int Slot;
         std::int16_t X;
         std::int16_t Y;
-        int Guard; // -1 until first asked
+        int Guard; // -1 until first asked, for all of the player's at once
     };
-    int Count() const { return static_cast<int>(bases_.size()); }
     static bool InList(int q) { return q >= 1 && q <= Game.PlayersInGame; }
-    int First(int q) const { return first_[static_cast<std::size_t>(q)]; }
-    int End(int q) const { return end_[static_cast<std::size_t>(q)]; }
 
-    std::vector<Entry> bases_;
-    // Player q's entries are first_[q] .. end_[q] - 1; empty for a player not in play.
+    // GuardOf every one of owner's starbases, in one pass over its ships.
+    static void SumGuards(const PlayerRecord& owner, std::span<Entry> bases) {
+        for (Entry& b : bases) {
+            b.Guard = 0;
+        }
+        for (const ShipRecord& ship : owner.Ships) {
+            if (!ship.InUse || ship.IsStarBase) {
+                continue;
+            }
+            for (Entry& b : bases) {
+                if (WithinReach(ship.LocX, ship.LocY, b.X, b.Y, 4)) {
+                    b.Guard += WeaponRating(ship.Pods);
+                }
+            }
+        }
+        for ([[maybe_unused]] const Entry& b : bases) {
+            assert(b.Guard == GuardOf(owner, owner.Ships[b.Slot]));
+        }
+    }
+
+    // Every player's starbases, listed on the first call.
+    const std::vector<Entry>& All() {
+        if (!allListed_) {
+            ListAll();
+        }
+        return all_;
+    }
+
+    void ListAll() {
+        allListed_ = true;
+        all_.reserve(MaxPlayers * MaxShips);
+        for (int q = 1; q <= Game.PlayersInGame; ++q) {
+            first_[static_cast<std::size_t>(q)] = static_cast<int>(all_.size());
+            if (q == own_) {
+                all_.insert(all_.end(), ownBases_.begin(), ownBases_.begin() + ownCount_);
+            } else {
+                for (int slot = 1; slot <= MaxShips; ++slot) {
+                    const ShipRecord& ship = Game.Players[q].Ships[slot];
+                    if (IsLiveStarBase(ship)) {
+                        all_.push_back({q, Game.Players[q].Team, slot, ship.LocX, ship.LocY, -1});
+                    }
+                }
+            }
+            end_[static_cast<std::size_t>(q)] = static_cast<int>(all_.size());
+        }
+    }
+
+    // Player q's entries; empty for a player not in play.
+    std::span<Entry> Of(int q) {
+        if (q == own_) {
+            return {ownBases_.data(), static_cast<std::size_t>(ownCount_)};
+        }
+        All();
+        const auto k = static_cast<std::size_t>(q);
+        return {all_.data() + first_[k], static_cast<std::size_t>(end_[k] - first_[k])};
+    }
+
+    int own_;
+    std::array<Entry, MaxShips> ownBases_;
+    int ownCount_ = 0;
+    bool allListed_ = false;
+    std::vector<Entry> all_;
+    // Player q's entries in all_ are first_[q] .. end_[q] - 1; empty for a player not in play.
     std::array<int, MaxPlayers + 1> first_{};
     std::array<int, MaxPlayers + 1> end_{};
 };
 
-void PatchStarBases(PlayerRecord& player) {
-    for (ShipRecord& ship : player.Ships) {
-        if (player.Money >= BasePatchCost && IsLiveStarBase(ship) &&
-            ship.Armor < Game.Settings.BaseHitPoints && Random(4) == 0) {
+void PatchStarBases(PlayerRecord& player, StarBaseList& bases, int p) {
+    bases.ForEachOf(p, [&](int slot) {
+        ShipRecord& base = player.Ships[slot];
+        if (player.Money >= BasePatchCost && base.Armor < Game.Settings.BaseHitPoints &&
+            Random(4) == 0) {
             player.Money -= BasePatchCost;
-            ++ship.Armor;
+            ++base.Armor;
         }
-    }
+    });
 }
 
-void BuyShips(int p, const StarBaseList& bases) {
+// fleet holds p's counts and is kept up to date with every ship bought.
+void BuyShips(int p, StarBaseList& bases, FleetCounts& fleet) {
     PlayerRecord& player = Game.Players[p];
     if (bases.CountOf(p) < 1) {
         return;
     }
     int slot = 0;
     do {
-        ShipRecord design = ComputerDesign(p);
+        ShipRecord design = ComputerDesign(p, fleet);
         std::int32_t price = ShipValue(design);
         slot = 0;
         if (player.Money >= price) {
@@ -187,12 +262,14 @@ void BuyShips(int p, const StarBaseList& bases) {
         }
         if (slot > 0) {
             player.Money -= price;
+            fleet.Add(player.Ships[slot]);
         }
     } while (slot != 0);
 }
 
-int ChooseTarget(int p, const StarBaseList& bases) {
-    if (WeaponShipCount(p) < 6 && bases.CountOf(p) != 0) {
+int ChooseTarget(int p, StarBaseList& bases, const FleetCounts& fleet) {
+    assert(fleet.WeaponShips == WeaponShipCount(p));
+    if (fleet.WeaponShips < 6 && bases.CountOf(p) != 0) {
         return 0;
     }
     int others = 0;
@@ -208,7 +285,7 @@ int ChooseTarget(int p, const StarBaseList& bases) {
     return target;
 }
 
-void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
+void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, const PodCounts& pods, int home) {
     if (home < 1) {
         return;
     }
@@ -222,23 +299,26 @@ void ServiceAtHome(PlayerRecord& player, ShipRecord& ship, int home) {
         ship.Armor = maxArmor;
     }
     // Reloads do not look at the balance: money may go below 0.
-    std::int16_t maxTorps = MaxTorps(ship);
-    if (ship.Torps < maxTorps / 2 &&
-        (CountPods(ship.Pods, 'K') > 0 || CountPods(ship.Pods, 'O') > 0)) {
-        player.Money = Saturated32(std::int64_t{player.Money} - TorpedoReloadPrice(ship));
-        ship.Torps = maxTorps;
+    if (pods['K'] > 0 || pods['O'] > 0) {
+        std::int16_t maxTorps = MaxTorps(ship);
+        if (ship.Torps < maxTorps / 2) {
+            player.Money = Saturated32(std::int64_t{player.Money} - TorpedoReloadPrice(ship));
+            ship.Torps = maxTorps;
+        }
     }
-    std::int16_t maxMines = MaxMines(ship);
-    if (ship.Mines < maxMines / 2 && CountPods(ship.Pods, 'W') > 0) {
-        player.Money = Saturated32(std::int64_t{player.Money} - MineReloadPrice(ship));
-        ship.Mines = maxMines;
+    if (pods['W'] > 0) {
+        std::int16_t maxMines = MaxMines(ship);
+        if (ship.Mines < maxMines / 2) {
+            player.Money = Saturated32(std::int64_t{player.Money} - MineReloadPrice(ship));
+            ship.Mines = maxMines;
+        }
     }
 }
 
 // The highest-numbered player of p's team whose starbase nearest to the
 // point stands exactly on it; p itself counts. A player's nearest starbase
 // stands on the point exactly when one of its starbases does.
-int FriendlyBaseOwnerAt(const StarBaseList& bases, int p, std::int16_t x, std::int16_t y) {
+int FriendlyBaseOwnerAt(StarBaseList& bases, int p, std::int16_t x, std::int16_t y) {
     return bases.TeamOwnerOn(Game.Players[p].Team, x, y);
 }
 
@@ -247,8 +327,57 @@ void SetDestination(ShipRecord& ship, const ShipRecord& to) {
     ship.DestY = to.LocY;
 }
 
+// FlotillaLeaderOf(p, 1) for the warships GiveOrders sends, in slot order,
+// each of which joins flotilla 1 and then leads it exactly when the answer is
+// 0. Nothing else changes who leads meanwhile, so the lowest leader found
+// stays the lowest until the ship sent becomes the first leader or the
+// leader itself is sent and gives the role up; only then is the next one
+// looked for, after it. Debug builds check every answer against the search.
+class FlotillaOneLeader {
+  public:
+    explicit FlotillaOneLeader(int p) : p_(p) {}
+
+    // The lowest leader of flotilla 1, the ship in `slot` having just joined.
+    int Of(int slot) {
+        if (last_ == 0) {
+            leader_ = FlotillaLeaderOf(p_, 1);
+        } else {
+            if (leader_ == 0) {
+                leader_ = last_; // the last ship sent took the role
+            } else if (leader_ == last_) {
+                leader_ = From(last_ + 1); // and this one gave it up
+            }
+            if (Leads(slot) && (leader_ == 0 || slot < leader_)) {
+                leader_ = slot;
+            }
+        }
+        last_ = slot;
+        assert(leader_ == FlotillaLeaderOf(p_, 1));
+        return leader_;
+    }
+
+  private:
+    bool Leads(int slot) const {
+        const ShipRecord& ship = Game.Players[p_].Ships[slot];
+        return ship.InUse && ship.FlotillaLeader && ship.Flotilla == 1;
+    }
+    int From(int slot) const {
+        for (int k = slot; k <= MaxShips; ++k) {
+            if (Leads(k)) {
+                return k;
+            }
+        }
+        return 0;
+    }
+
+    int p_;
+    int last_ = 0;   // slot of the last ship sent
+    int leader_ = 0; // the answer given it
+};
+
 void GiveOrders(int p, int target, StarBaseList& bases) {
     PlayerRecord& player = Game.Players[p];
+    FlotillaOneLeader leaders(p);
     for (int i = 1; i <= MaxShips; ++i) {
         ShipRecord& ship = player.Ships[i];
         if (!ship.InUse || ship.IsStarBase) {
@@ -259,10 +388,10 @@ void GiveOrders(int p, int target, StarBaseList& bases) {
         ship.TorpedoFiring = true;
         ship.Cloaked = true;
 
-        int home = bases.NearestOf(p, ship.LocX, ship.LocY);
-        ServiceAtHome(player, ship, home);
-
         const PodCounts pods(ship.Pods);
+        int home = bases.NearestOf(p, ship.LocX, ship.LocY);
+        ServiceAtHome(player, ship, pods, home);
+
         int weapons = 0;
         if (pods['C'] > 0) {
             ship.AutoMine = true;
@@ -294,8 +423,6 @@ void GiveOrders(int p, int target, StarBaseList& bases) {
             }
         }
 
-        int friendOwner = FriendlyBaseOwnerAt(bases, p, ship.DestX, ship.DestY);
-
         if (weapons == 0 || target == 0) {
             continue;
         }
@@ -305,14 +432,15 @@ void GiveOrders(int p, int target, StarBaseList& bases) {
         // starbase at all are sent against the target.
         bool headingHome = home >= 1 && ship.DestX == player.Ships[home].LocX &&
                            ship.DestY == player.Ships[home].LocY;
-        if (!headingHome && friendOwner == 0 && bases.OwnerNear(ship.DestX, ship.DestY) != 0) {
+        if (!headingHome && FriendlyBaseOwnerAt(bases, p, ship.DestX, ship.DestY) == 0 &&
+            bases.OwnerNear(ship.DestX, ship.DestY) != 0) {
             continue;
         }
         int b = bases.WeakestOf(target);
         ship.Flotilla = 1;
         // The search sees this ship too: a leader of flotilla 1 gives the
         // role up here and the next ship sent takes it.
-        ship.FlotillaLeader = FlotillaLeaderOf(p, 1) == 0;
+        ship.FlotillaLeader = leaders.Of(i) == 0;
         if (b >= 1) {
             SetDestination(ship, Game.Players[target].Ships[b]);
         }
@@ -329,8 +457,12 @@ void AimAntiTorpedoCraft(int p) {
     // torpedo moves, comes or goes while orders are given.
     std::vector<TorpedoRef> torpedoes;
     for (int q = 1; q <= Game.PlayersInGame; ++q) {
-        for (int j = 1; j <= MaxOrdnance && q != p; ++j) {
-            if (Game.Players[q].Ordnance[j].Kind == OrdnanceTorpedo) {
+        if (q == p) {
+            continue;
+        }
+        const auto& ordnance = Game.Players[q].Ordnance;
+        for (int j = 1; j <= MaxOrdnance; ++j) {
+            if (ordnance[j].Kind == OrdnanceTorpedo) {
                 torpedoes.push_back({q, j});
             }
         }
@@ -401,11 +533,13 @@ int WeakestStarBase(int q) {
 }
 
 int StarBaseOwnerNear(std::int16_t x, std::int16_t y) {
-    return StarBaseList().OwnerNear(x, y);
+    StarBaseList bases(0);
+    return bases.OwnerNear(x, y);
 }
 
 BaseRef NearestForeignBase(int p, std::int16_t x, std::int16_t y, int r) {
-    return StarBaseList().NearestForeign(p, x, y, r);
+    StarBaseList bases(0);
+    return bases.NearestForeign(p, x, y, r);
 }
 
 void RunComputerTurn() {
@@ -416,10 +550,11 @@ void RunComputerTurn() {
     if (Random(10) == 0) {
         player.AiPosture = static_cast<std::int16_t>(3 - player.AiPosture);
     }
-    PatchStarBases(player);
-    StarBaseList bases;
-    BuyShips(p, bases);
-    int target = ChooseTarget(p, bases);
+    StarBaseList bases(p);
+    PatchStarBases(player, bases, p);
+    FleetCounts fleet(p);
+    BuyShips(p, bases, fleet);
+    int target = ChooseTarget(p, bases, fleet);
     GiveOrders(p, target, bases);
     AimAntiTorpedoCraft(p);
 }

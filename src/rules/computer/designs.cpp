@@ -4,6 +4,8 @@
 #include "rules/ships/fleet.h"
 #include "rules/ships/stats.h"
 
+#include <cassert>
+
 namespace {
 
 // One Random(8) roll per pod.
@@ -29,10 +31,11 @@ void AppendPods(PodString& pods, std::string_view letters) {
 
 } // namespace
 
-DesignKind ComputerDesignKind(int p) {
+DesignKind ComputerDesignKind(int p, const FleetCounts& fleet) {
+    assert(fleet.Ships == ShipCount(p) && fleet.CargoShips == CargoShipCount(p));
     const PlayerRecord& player = Game.Players[p];
-    int cargoShips = CargoShipCount(p);
-    int ships = ShipCount(p);
+    int cargoShips = fleet.CargoShips;
+    int ships = fleet.Ships;
     double divisor = ships == 0 ? 0.00001 : static_cast<double>(ships);
     // The fraction is compared as the game's six-byte real holds it: 7 of 10
     // ships must meet a ratio of 0.7 exactly, and a double 0.7 lies above the
@@ -47,6 +50,10 @@ DesignKind ComputerDesignKind(int p) {
     return DesignKind::War;
 }
 
+DesignKind ComputerDesignKind(int p) {
+    return ComputerDesignKind(p, FleetCounts(p));
+}
+
 bool DesignAccepted(DesignKind kind, const PodString& pods) {
     int length = static_cast<int>(pods.Size());
     int needed = length - 1 <= 2 ? 2 : length - 1;
@@ -57,6 +64,10 @@ bool DesignAccepted(DesignKind kind, const PodString& pods) {
 }
 
 ShipRecord ComputerDesign(int p) {
+    return ComputerDesign(p, FleetCounts(p));
+}
+
+ShipRecord ComputerDesign(int p, const FleetCounts& fleet) {
     ShipRecord design;
     design.Booster = Random(10) == 0;
     design.EngineType = Random(10) == 0 ? 2 : 1;
@@ -67,7 +78,7 @@ ShipRecord ComputerDesign(int p) {
     bool stock = Game.Players[p].AiPosture == 2;
     // The kind is chosen again before every redraw, from the same counts and
     // so with the same result: choosing it once is the same.
-    DesignKind kind = ComputerDesignKind(p);
+    DesignKind kind = ComputerDesignKind(p, fleet);
     for (;;) {
         design.Pods = "";
         int n = Random(2) + Random(2) + Random(2) + 2;

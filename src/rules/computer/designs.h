@@ -3,10 +3,12 @@
 #pragma once
 
 #include "rules/core/state.h"
+#include "rules/ships/fleet.h"
 
 enum class DesignKind { Cargo, War };
 
-// Which kind the fleet of player p needs next.
+// Which kind the fleet of player p needs next, from its counts.
+DesignKind ComputerDesignKind(int p, const FleetCounts& fleet);
 DesignKind ComputerDesignKind(int p);
 
 // The soundness test of a drawn design: a two-pod design must be all cargo
@@ -14,5 +16,7 @@ DesignKind ComputerDesignKind(int p);
 bool DesignAccepted(DesignKind kind, const PodString& pods);
 
 // A design for player p; only Pods, EngineType, Booster and RobotCrew mean
-// anything. Prices are not looked at: the buyer checks them.
+// anything. Prices are not looked at: the buyer checks them. fleet holds p's
+// counts as they stand.
+ShipRecord ComputerDesign(int p, const FleetCounts& fleet);
 ShipRecord ComputerDesign(int p);

@@ -7,24 +7,31 @@
 
 namespace {
 
-bool IsCargoShip(const ShipRecord& ship) {
-    return !ship.IsStarBase && CountPods(ship.Pods, 'C') > 0;
-}
+enum class ShipKind { StarBase, Cargo, Weapon, Other };
 
-// No working cargo pod, and at least one working gun or mine layer; one look
-// at each pod (the computer player counts its warships every turn).
-bool IsWeaponShip(const ShipRecord& ship) {
+// The kind the counts sort a ship into, in one look at each pod: a working
+// cargo pod makes a cargo ship, and otherwise a working gun or mine layer a
+// weapon ship.
+ShipKind KindOf(const ShipRecord& ship) {
     if (ship.IsStarBase) {
-        return false;
+        return ShipKind::StarBase;
     }
     bool armed = false;
     for (char c : ship.Pods.View()) {
         if (c == 'C') {
-            return false;
+            return ShipKind::Cargo;
         }
         armed = armed || c == 'M' || c == 'L' || c == 'P' || c == 'W';
     }
-    return armed;
+    return armed ? ShipKind::Weapon : ShipKind::Other;
+}
+
+bool IsCargoShip(const ShipRecord& ship) {
+    return KindOf(ship) == ShipKind::Cargo;
+}
+
+bool IsWeaponShip(const ShipRecord& ship) {
+    return KindOf(ship) == ShipKind::Weapon;
 }
 
 bool HasDamagedPod(const PodString& pods) {
@@ -62,6 +69,24 @@ std::int16_t CargoShipCount(int player) {
 
 std::int16_t WeaponShipCount(int player) {
     return CountShips(player, IsWeaponShip);
+}
+
+FleetCounts::FleetCounts(int player) {
+    for (const ShipRecord& ship : Game.Players[player].Ships) {
+        if (ship.InUse) {
+            Add(ship);
+        }
+    }
+}
+
+void FleetCounts::Add(const ShipRecord& ship) {
+    ++Ships;
+    const ShipKind kind = KindOf(ship);
+    if (kind == ShipKind::Cargo) {
+        ++CargoShips;
+    } else if (kind == ShipKind::Weapon) {
+        ++WeaponShips;
+    }
 }
 
 std::int32_t PlayerScore(int player) {

@@ -4,6 +4,8 @@
 #include "ship_helpers.h"
 #include "support/fixtures.h"
 
+#include <utility>
+
 class FleetTest : public GameTest {
   protected:
     ShipRecord& Add(int slot, const char* pods, bool starBase = false) {
@@ -30,6 +32,19 @@ TEST_F(FleetTest, CountsSortShipsByKind) {
     EXPECT_EQ(CargoShipCount(3), 1);
     EXPECT_EQ(WeaponShipCount(3), 3);
     EXPECT_EQ(ShipCount(4), 0);
+
+    // The counts in one pass, and kept up to date ship by ship, agree.
+    FleetCounts fleet(3);
+    EXPECT_EQ(fleet.Ships, 7);
+    EXPECT_EQ(fleet.CargoShips, 1);
+    EXPECT_EQ(fleet.WeaponShips, 3);
+    for (const auto& [slot, pods] : {std::pair{10, "CCX"}, {11, "PPL"}, {12, "cW"}, {13, "A"}}) {
+        fleet.Add(Add(slot, pods));
+    }
+    EXPECT_EQ(fleet.Ships, ShipCount(3));
+    EXPECT_EQ(fleet.CargoShips, CargoShipCount(3));
+    EXPECT_EQ(fleet.WeaponShips, WeaponShipCount(3));
+    EXPECT_EQ(fleet.WeaponShips, 5);
 }
 
 TEST_F(FleetTest, ScoreIsMoneyPlusWorthLessRepairs) {
