@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -263,6 +264,73 @@ AxisMap StretchedAxis(int frame, int n) {
     return map;
 }
 
+namespace {
+
+// Four pixels at once: the widest store every target has.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+Pixels4 Load4(const std::uint32_t* p) {
+    Pixels4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The K stores of four pixels each that show four screen pixels K times
+// over: output pixel i of the group shows screen pixel i / K.
+template <int K, std::size_t... J>
+void StoreRepeated(Pixels4 v, std::uint32_t* out, std::index_sequence<J...> /*stores*/) {
+    (
+        [&] {
+            const Pixels4 part = __builtin_shufflevector(v, v, (4 * J) / K, (4 * J + 1) / K,
+                                                         (4 * J + 2) / K, (4 * J + 3) / K);
+            std::memcpy(out + 4 * J, &part, sizeof part);
+        }(),
+        ...);
+}
+
+// n screen pixels from in, each K times across into out. The factor is known
+// to the compiler, which makes this a few wide stores per four pixels.
+template <int K> void RepeatColumns(const std::uint32_t* in, int n, std::uint32_t* out) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4, out += 4 * K) {
+        StoreRepeated<K>(Load4(in + i), out, std::make_index_sequence<K>{});
+    }
+    for (; i < n; ++i) {
+        for (int j = 0; j < K; ++j) {
+            *out++ = in[i];
+        }
+    }
+}
+
+void RepeatColumns(const std::uint32_t* in, int n, int k, std::uint32_t* out) {
+    switch (k) {
+    case 1:
+        std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+        break;
+    case 2:
+        RepeatColumns<2>(in, n, out);
+        break;
+    case 3:
+        RepeatColumns<3>(in, n, out);
+        break;
+    case 4:
+        RepeatColumns<4>(in, n, out);
+        break;
+    default:
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < k; ++j) {
+                *out++ = in[i];
+            }
+        }
+        break;
+    }
+}
+
+} // namespace
+
+// Each output row is made once from its screen row (or two, mixed) and
+// copied where the next rows show the same. Whole multiples across repeat
+// each screen pixel, so a mixed row is mixed at the screen's width first.
 PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r,
                     const AxisMap& columns, const AxisMap& rows, std::uint32_t* out, int pitch) {
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -273,6 +341,10 @@ PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r
     }
     const std::size_t width = static_cast<std::size_t>(x1 - x0);
     const int k = columns.Factor;
+    const bool whole = k > 0 && x0 % k == 0 && x1 % k == 0;
+    const int sx0 = whole ? x0 / k : 0;
+    const int count = whole ? (x1 - x0) / k : 0;
+    std::vector<std::uint32_t> mixed;
     const std::uint32_t* previous = nullptr;
     int previousSource = -1;
     for (int y = y0; y < y1; ++y) {
@@ -287,14 +359,8 @@ PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r
         const std::uint32_t* a =
             rgb + static_cast<std::size_t>(rows.Source[ry]) * static_cast<std::size_t>(frameWidth);
         if (weight == 0) {
-            if (k > 0 && x0 % k == 0 && x1 % k == 0) {
-                std::uint32_t* p = o;
-                for (int sx = x0 / k; sx < x1 / k; ++sx) {
-                    const std::uint32_t v = a[sx];
-                    for (int j = 0; j < k; ++j) {
-                        *p++ = v;
-                    }
-                }
+            if (whole) {
+                RepeatColumns(a + sx0, count, k, o);
             } else {
                 for (int x = x0; x < x1; ++x) {
                     o[x - x0] = a[columns.Source[static_cast<std::size_t>(x)]];
@@ -302,16 +368,24 @@ PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r
             }
             previous = o;
             previousSource = rows.Source[ry];
+            continue;
+        }
+        const std::uint32_t* b =
+            rgb + static_cast<std::size_t>(rows.Next[ry]) * static_cast<std::size_t>(frameWidth);
+        if (whole) {
+            mixed.resize(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                mixed[static_cast<std::size_t>(i)] = Mix(a[sx0 + i], b[sx0 + i], weight);
+            }
+            RepeatColumns(mixed.data(), count, k, o);
         } else {
-            const std::uint32_t* b = rgb + static_cast<std::size_t>(rows.Next[ry]) *
-                                               static_cast<std::size_t>(frameWidth);
             for (int x = x0; x < x1; ++x) {
                 const int sx = columns.Source[static_cast<std::size_t>(x)];
                 o[x - x0] = Mix(a[sx], b[sx], weight);
             }
-            previous = nullptr;
-            previousSource = -1;
         }
+        previous = nullptr;
+        previousSource = -1;
     }
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
