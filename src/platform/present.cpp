@@ -304,9 +304,6 @@ template <int K> void RepeatColumns(const std::uint32_t* in, int n, std::uint32_
 
 void RepeatColumns(const std::uint32_t* in, int n, int k, std::uint32_t* out) {
     switch (k) {
-    case 1:
-        std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
-        break;
     case 2:
         RepeatColumns<2>(in, n, out);
         break;
@@ -331,6 +328,9 @@ void RepeatColumns(const std::uint32_t* in, int n, int k, std::uint32_t* out) {
 // Each output row is made once from its screen row (or two, mixed) and
 // copied where the next rows show the same. Whole multiples across repeat
 // each screen pixel, so a mixed row is mixed at the screen's width first.
+// Such a row is made in a buffer of its own, which stays in the cache, and
+// only copied out: the window's picture is shared with the X server, and
+// copying a row there costs less than building it there store by store.
 PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r,
                     const AxisMap& columns, const AxisMap& rows, std::uint32_t* out, int pitch) {
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -345,6 +345,10 @@ PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r
     const int sx0 = whole ? x0 / k : 0;
     const int count = whole ? (x1 - x0) / k : 0;
     std::vector<std::uint32_t> mixed;
+    std::vector<std::uint32_t> made;
+    if (whole) {
+        made.resize(width);
+    }
     const std::uint32_t* previous = nullptr;
     int previousSource = -1;
     for (int y = y0; y < y1; ++y) {
@@ -358,34 +362,33 @@ PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r
         }
         const std::uint32_t* a =
             rgb + static_cast<std::size_t>(rows.Source[ry]) * static_cast<std::size_t>(frameWidth);
-        if (weight == 0) {
-            if (whole) {
-                RepeatColumns(a + sx0, count, k, o);
-            } else {
-                for (int x = x0; x < x1; ++x) {
-                    o[x - x0] = a[columns.Source[static_cast<std::size_t>(x)]];
-                }
-            }
-            previous = o;
-            previousSource = rows.Source[ry];
-            continue;
-        }
         const std::uint32_t* b =
             rgb + static_cast<std::size_t>(rows.Next[ry]) * static_cast<std::size_t>(frameWidth);
-        if (whole) {
+        if (!whole) {
+            for (int x = x0; x < x1; ++x) {
+                const int sx = columns.Source[static_cast<std::size_t>(x)];
+                o[x - x0] = weight == 0 ? a[sx] : Mix(a[sx], b[sx], weight);
+            }
+            previous = weight == 0 ? o : nullptr;
+            previousSource = weight == 0 ? rows.Source[ry] : -1;
+            continue;
+        }
+        const std::uint32_t* screen = a + sx0;
+        if (weight != 0) {
             mixed.resize(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) {
                 mixed[static_cast<std::size_t>(i)] = Mix(a[sx0 + i], b[sx0 + i], weight);
             }
-            RepeatColumns(mixed.data(), count, k, o);
-        } else {
-            for (int x = x0; x < x1; ++x) {
-                const int sx = columns.Source[static_cast<std::size_t>(x)];
-                o[x - x0] = Mix(a[sx], b[sx], weight);
-            }
+            screen = mixed.data();
         }
-        previous = nullptr;
-        previousSource = -1;
+        const std::uint32_t* row = screen;
+        if (k > 1) {
+            RepeatColumns(screen, count, k, made.data());
+            row = made.data();
+        }
+        std::memcpy(o, row, width * sizeof(std::uint32_t));
+        previous = weight == 0 ? row : nullptr;
+        previousSource = weight == 0 ? rows.Source[ry] : -1;
     }
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
