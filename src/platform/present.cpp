@@ -204,14 +204,20 @@ void FrameChanges::AppendMarkedRuns(std::vector<PixelRect>& out) {
     }
 }
 
+// The rectangle is read once: the stores to rgb might otherwise be taken to
+// change it, and its width reloaded at every pixel.
 void ConvertRect(const std::uint8_t* frame, int frameWidth, const std::uint32_t* colours,
                  const PixelRect& r, std::uint32_t* rgb) {
-    for (int y = r.Y; y < r.Y + r.H; ++y) {
+    const int x0 = r.X;
+    const int y0 = r.Y;
+    const int w = r.W;
+    const int h = r.H;
+    for (int y = y0; y < y0 + h; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) +
-                               static_cast<std::size_t>(r.X);
+                               static_cast<std::size_t>(x0);
         const std::uint8_t* in = frame + at;
         std::uint32_t* o = rgb + at;
-        for (int x = 0; x < r.W; ++x) {
+        for (int x = 0; x < w; ++x) {
             o[x] = colours[in[x]];
         }
     }
