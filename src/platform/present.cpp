@@ -32,18 +32,20 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 } // namespace
 
-void FrameChanges::TakeTile(const std::uint8_t* frame, int tx, int ty) {
-    const int x0 = tx * Tile;
+// A run of tiles along one tile row, one copy a pixel row.
+void FrameChanges::TakeTiles(const std::uint8_t* frame, int tx0, int tx1, int ty) {
+    const int x0 = tx0 * Tile;
     const int y0 = ty * Tile;
-    const int w = std::min(Tile, width_ - x0);
+    const int w = std::min(tx1 * Tile, width_) - x0;
     const int h = std::min(Tile, height_ - y0);
     for (int y = y0; y < y0 + h; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                static_cast<std::size_t>(x0);
         std::memcpy(shown_.data() + at, frame + at, static_cast<std::size_t>(w));
     }
-    // Its colours are found when a colour changes, not at every drawing.
-    coloursKnown_[static_cast<std::size_t>(ty * tilesX_ + tx)] = 0;
+    // Their colours are found when a colour changes, not at every drawing.
+    std::fill(coloursKnown_.begin() + ty * tilesX_ + tx0,
+              coloursKnown_.begin() + ty * tilesX_ + tx1, std::uint8_t{0});
 }
 
 const FrameChanges::ColourSet& FrameChanges::TileColours(int tx, int ty) {
@@ -102,9 +104,7 @@ void FrameChanges::TakeWholeFrame(const std::uint8_t* frame, int w, int h) {
     tileColours_.assign(tiles, {});
     coloursKnown_.assign(tiles, 0);
     for (int ty = 0; ty < tilesY_; ++ty) {
-        for (int tx = 0; tx < tilesX_; ++tx) {
-            TakeTile(frame, tx, ty);
-        }
+        TakeTiles(frame, 0, tilesX_, ty);
     }
     valid_ = true;
 }
@@ -151,18 +151,31 @@ void FrameChanges::MarkDrawnTiles(const std::uint8_t* frame) {
     }
 }
 
-// A drawn tile is taken as shown; an untouched one that holds a changed
-// colour is marked too.
+// The drawn tiles are taken as shown, a run at a time; then an untouched
+// one that holds a changed colour is marked too.
 void FrameChanges::TakeMarkedTiles(const std::uint8_t* frame, const ColourSet& changedColours) {
     const bool anyColour =
         (changedColours[0] | changedColours[1] | changedColours[2] | changedColours[3]) != 0;
     for (int ty = 0; ty < tilesY_; ++ty) {
+        std::uint8_t* marks = dirty_.data() + static_cast<std::size_t>(ty * tilesX_);
+        for (int tx = 0; tx < tilesX_;) {
+            if (marks[tx] == 0) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tilesX_ && marks[end] != 0) {
+                ++end;
+            }
+            TakeTiles(frame, tx, end, ty);
+            tx = end;
+        }
+        if (!anyColour) {
+            continue;
+        }
         for (int tx = 0; tx < tilesX_; ++tx) {
-            const auto t = static_cast<std::size_t>(ty * tilesX_ + tx);
-            if (dirty_[t] != 0) {
-                TakeTile(frame, tx, ty);
-            } else if (anyColour && SharesColour(TileColours(tx, ty), changedColours)) {
-                dirty_[t] = 1;
+            if (marks[tx] == 0 && SharesColour(TileColours(tx, ty), changedColours)) {
+                marks[tx] = 1;
             }
         }
     }
