@@ -332,6 +332,13 @@ void RepeatColumns(const std::uint32_t* in, int n, int k, std::uint32_t* out) {
     case 4:
         RepeatColumns<4>(in, n, out);
         break;
+    // The 320x200 mode's columns at scales 3 and 4.
+    case 6:
+        RepeatColumns<6>(in, n, out);
+        break;
+    case 8:
+        RepeatColumns<8>(in, n, out);
+        break;
     default:
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < k; ++j) {

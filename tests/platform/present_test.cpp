@@ -168,6 +168,7 @@ TEST(ScaleRectTest, EveryScaleEqualsThePlainPerPixelMapping) {
                          Case{640, 480, 1920, 1440, false}, Case{640, 480, 2560, 1920, false},
                          Case{640, 480, 1000, 750, false}, Case{320, 200, 640, 480, true},
                          Case{320, 200, 960, 720, true}, Case{320, 200, 1280, 960, true},
+                         Case{320, 200, 1920, 1440, true}, Case{320, 200, 2560, 1920, true},
                          Case{320, 200, 320, 240, true}}) {
         const AxisMap columns = NearestAxis(c.W, c.OutW);
         const AxisMap rows = c.Stretched ? StretchedAxis(c.H, c.OutH) : NearestAxis(c.H, c.OutH);
