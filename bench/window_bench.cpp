@@ -5,7 +5,9 @@
 // BM_WindowNothingChanged is the floor to subtract. BM_WindowMapRedraw is a
 // map command's redraw as the player sees it: the galaxy map with its grid
 // switched (Grid), or the zoomed map drawn anew (Zoom's click), then shown.
-// Skipped without Xvfb.
+// BM_WindowStretchedFullChange is the full change in the 320x200 mode, whose
+// rows are stretched to 4:3 (mixed) on the window surface. Skipped without
+// Xvfb.
 #include "build_images.h"
 #include "platform/graphics.h"
 #include "platform/sdl/sdl_machine.h"
@@ -24,7 +26,7 @@ namespace {
 
 PrivateXServer* Server = nullptr;
 
-enum Change { Nothing, Full, Small, Palette, GalaxyGrid, ZoomClick };
+enum Change { Nothing, Full, Small, Palette, GalaxyGrid, ZoomClick, StretchedFull };
 
 void Present(benchmark::State& state, Change change) {
     if (Server == nullptr) {
@@ -42,8 +44,8 @@ void Present(benchmark::State& state, Change change) {
         return;
     }
     SetMachine(machine.get());
-    SetGraphMode(VideoMode::Ega640x480);
-    for (int i = 0; i < 40; ++i) {
+    SetGraphMode(change == StretchedFull ? VideoMode::Vga320x200 : VideoMode::Ega640x480);
+    for (int i = 0; i < 40 && change != StretchedFull; ++i) {
         PutPixel(15 * i + 10, 20 + (i * 37) % 380, 6);
     }
     if (change == GalaxyGrid || change == ZoomClick) {
@@ -59,8 +61,9 @@ void Present(benchmark::State& state, Change change) {
         case Nothing:
             break;
         case Full:
+        case StretchedFull:
             SetFillStyle(FillPattern::Solid, step & 15);
-            Bar(0, 0, 639, 479);
+            Bar(0, 0, FrameWidth() - 1, FrameHeight() - 1);
             break;
         case Small:
             SetFillStyle(FillPattern::Solid, step & 15);
@@ -94,6 +97,9 @@ void BM_WindowSmallChange(benchmark::State& state) {
 void BM_WindowPaletteChange(benchmark::State& state) {
     Present(state, Palette);
 }
+void BM_WindowStretchedFullChange(benchmark::State& state) {
+    Present(state, StretchedFull);
+}
 void BM_WindowMapRedraw(benchmark::State& state) {
     Present(state, state.range(2) != 0 ? ZoomClick : GalaxyGrid);
 }
@@ -112,6 +118,12 @@ BENCHMARK(BM_WindowNothingChanged)->Apply(Arguments);
 BENCHMARK(BM_WindowFullChange)->Apply(Arguments);
 BENCHMARK(BM_WindowSmallChange)->Apply(Arguments);
 BENCHMARK(BM_WindowPaletteChange)->Apply(Arguments);
+BENCHMARK(BM_WindowStretchedFullChange)
+    ->ArgNames({"scale", "accelerated"})
+    ->ArgsProduct({{1, 2, 3}, {0}})
+    ->MeasureProcessCPUTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowMapRedraw)
     ->ArgNames({"scale", "accelerated", "zoomed"})
     ->ArgsProduct({{1, 2, 3}, {0}, {0, 1}})

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -31,18 +32,20 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 } // namespace
 
-void FrameChanges::TakeTile(const std::uint8_t* frame, int tx, int ty) {
-    const int x0 = tx * Tile;
+// A run of tiles along one tile row, one copy a pixel row.
+void FrameChanges::TakeTiles(const std::uint8_t* frame, int tx0, int tx1, int ty) {
+    const int x0 = tx0 * Tile;
     const int y0 = ty * Tile;
-    const int w = std::min(Tile, width_ - x0);
+    const int w = std::min(tx1 * Tile, width_) - x0;
     const int h = std::min(Tile, height_ - y0);
     for (int y = y0; y < y0 + h; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                static_cast<std::size_t>(x0);
         std::memcpy(shown_.data() + at, frame + at, static_cast<std::size_t>(w));
     }
-    // Its colours are found when a colour changes, not at every drawing.
-    coloursKnown_[static_cast<std::size_t>(ty * tilesX_ + tx)] = 0;
+    // Their colours are found when a colour changes, not at every drawing.
+    std::fill(coloursKnown_.begin() + ty * tilesX_ + tx0,
+              coloursKnown_.begin() + ty * tilesX_ + tx1, std::uint8_t{0});
 }
 
 const FrameChanges::ColourSet& FrameChanges::TileColours(int tx, int ty) {
@@ -101,9 +104,7 @@ void FrameChanges::TakeWholeFrame(const std::uint8_t* frame, int w, int h) {
     tileColours_.assign(tiles, {});
     coloursKnown_.assign(tiles, 0);
     for (int ty = 0; ty < tilesY_; ++ty) {
-        for (int tx = 0; tx < tilesX_; ++tx) {
-            TakeTile(frame, tx, ty);
-        }
+        TakeTiles(frame, 0, tilesX_, ty);
     }
     valid_ = true;
 }
@@ -150,18 +151,31 @@ void FrameChanges::MarkDrawnTiles(const std::uint8_t* frame) {
     }
 }
 
-// A drawn tile is taken as shown; an untouched one that holds a changed
-// colour is marked too.
+// The drawn tiles are taken as shown, a run at a time; then an untouched
+// one that holds a changed colour is marked too.
 void FrameChanges::TakeMarkedTiles(const std::uint8_t* frame, const ColourSet& changedColours) {
     const bool anyColour =
         (changedColours[0] | changedColours[1] | changedColours[2] | changedColours[3]) != 0;
     for (int ty = 0; ty < tilesY_; ++ty) {
+        std::uint8_t* marks = dirty_.data() + static_cast<std::size_t>(ty * tilesX_);
+        for (int tx = 0; tx < tilesX_;) {
+            if (marks[tx] == 0) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tilesX_ && marks[end] != 0) {
+                ++end;
+            }
+            TakeTiles(frame, tx, end, ty);
+            tx = end;
+        }
+        if (!anyColour) {
+            continue;
+        }
         for (int tx = 0; tx < tilesX_; ++tx) {
-            const auto t = static_cast<std::size_t>(ty * tilesX_ + tx);
-            if (dirty_[t] != 0) {
-                TakeTile(frame, tx, ty);
-            } else if (anyColour && SharesColour(TileColours(tx, ty), changedColours)) {
-                dirty_[t] = 1;
+            if (marks[tx] == 0 && SharesColour(TileColours(tx, ty), changedColours)) {
+                marks[tx] = 1;
             }
         }
     }
@@ -203,14 +217,20 @@ void FrameChanges::AppendMarkedRuns(std::vector<PixelRect>& out) {
     }
 }
 
+// The rectangle is read once: the stores to rgb might otherwise be taken to
+// change it, and its width reloaded at every pixel.
 void ConvertRect(const std::uint8_t* frame, int frameWidth, const std::uint32_t* colours,
                  const PixelRect& r, std::uint32_t* rgb) {
-    for (int y = r.Y; y < r.Y + r.H; ++y) {
+    const int x0 = r.X;
+    const int y0 = r.Y;
+    const int w = r.W;
+    const int h = r.H;
+    for (int y = y0; y < y0 + h; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) +
-                               static_cast<std::size_t>(r.X);
+                               static_cast<std::size_t>(x0);
         const std::uint8_t* in = frame + at;
         std::uint32_t* o = rgb + at;
-        for (int x = 0; x < r.W; ++x) {
+        for (int x = 0; x < w; ++x) {
             o[x] = colours[in[x]];
         }
     }
@@ -263,6 +283,80 @@ AxisMap StretchedAxis(int frame, int n) {
     return map;
 }
 
+namespace {
+
+// Four pixels at once: the widest store every target has.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+Pixels4 Load4(const std::uint32_t* p) {
+    Pixels4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The K stores of four pixels each that show four screen pixels K times
+// over: output pixel i of the group shows screen pixel i / K.
+template <int K, std::size_t... J>
+void StoreRepeated(Pixels4 v, std::uint32_t* out, std::index_sequence<J...> /*stores*/) {
+    (
+        [&] {
+            const Pixels4 part = __builtin_shufflevector(v, v, (4 * J) / K, (4 * J + 1) / K,
+                                                         (4 * J + 2) / K, (4 * J + 3) / K);
+            std::memcpy(out + 4 * J, &part, sizeof part);
+        }(),
+        ...);
+}
+
+// n screen pixels from in, each K times across into out. The factor is known
+// to the compiler, which makes this a few wide stores per four pixels.
+template <int K> void RepeatColumns(const std::uint32_t* in, int n, std::uint32_t* out) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4, out += 4 * K) {
+        StoreRepeated<K>(Load4(in + i), out, std::make_index_sequence<K>{});
+    }
+    for (; i < n; ++i) {
+        for (int j = 0; j < K; ++j) {
+            *out++ = in[i];
+        }
+    }
+}
+
+void RepeatColumns(const std::uint32_t* in, int n, int k, std::uint32_t* out) {
+    switch (k) {
+    case 2:
+        RepeatColumns<2>(in, n, out);
+        break;
+    case 3:
+        RepeatColumns<3>(in, n, out);
+        break;
+    case 4:
+        RepeatColumns<4>(in, n, out);
+        break;
+    // The 320x200 mode's columns at scales 3 and 4.
+    case 6:
+        RepeatColumns<6>(in, n, out);
+        break;
+    case 8:
+        RepeatColumns<8>(in, n, out);
+        break;
+    default:
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < k; ++j) {
+                *out++ = in[i];
+            }
+        }
+        break;
+    }
+}
+
+} // namespace
+
+// Each output row is made once from its screen row (or two, mixed) and
+// copied where the next rows show the same. Whole multiples across repeat
+// each screen pixel, so a mixed row is mixed at the screen's width first.
+// Such a row is made in a buffer of its own, which stays in the cache, and
+// only copied out: the window's picture is shared with the X server, and
+// copying a row there costs less than building it there store by store.
 PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r,
                     const AxisMap& columns, const AxisMap& rows, std::uint32_t* out, int pitch) {
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -273,6 +367,14 @@ PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r
     }
     const std::size_t width = static_cast<std::size_t>(x1 - x0);
     const int k = columns.Factor;
+    const bool whole = k > 0 && x0 % k == 0 && x1 % k == 0;
+    const int sx0 = whole ? x0 / k : 0;
+    const int count = whole ? (x1 - x0) / k : 0;
+    std::vector<std::uint32_t> mixed;
+    std::vector<std::uint32_t> made;
+    if (whole) {
+        made.resize(width);
+    }
     const std::uint32_t* previous = nullptr;
     int previousSource = -1;
     for (int y = y0; y < y1; ++y) {
@@ -286,32 +388,33 @@ PixelRect ScaleRect(const std::uint32_t* rgb, int frameWidth, const PixelRect& r
         }
         const std::uint32_t* a =
             rgb + static_cast<std::size_t>(rows.Source[ry]) * static_cast<std::size_t>(frameWidth);
-        if (weight == 0) {
-            if (k > 0 && x0 % k == 0 && x1 % k == 0) {
-                std::uint32_t* p = o;
-                for (int sx = x0 / k; sx < x1 / k; ++sx) {
-                    const std::uint32_t v = a[sx];
-                    for (int j = 0; j < k; ++j) {
-                        *p++ = v;
-                    }
-                }
-            } else {
-                for (int x = x0; x < x1; ++x) {
-                    o[x - x0] = a[columns.Source[static_cast<std::size_t>(x)]];
-                }
-            }
-            previous = o;
-            previousSource = rows.Source[ry];
-        } else {
-            const std::uint32_t* b = rgb + static_cast<std::size_t>(rows.Next[ry]) *
-                                               static_cast<std::size_t>(frameWidth);
+        const std::uint32_t* b =
+            rgb + static_cast<std::size_t>(rows.Next[ry]) * static_cast<std::size_t>(frameWidth);
+        if (!whole) {
             for (int x = x0; x < x1; ++x) {
                 const int sx = columns.Source[static_cast<std::size_t>(x)];
-                o[x - x0] = Mix(a[sx], b[sx], weight);
+                o[x - x0] = weight == 0 ? a[sx] : Mix(a[sx], b[sx], weight);
             }
-            previous = nullptr;
-            previousSource = -1;
+            previous = weight == 0 ? o : nullptr;
+            previousSource = weight == 0 ? rows.Source[ry] : -1;
+            continue;
         }
+        const std::uint32_t* screen = a + sx0;
+        if (weight != 0) {
+            mixed.resize(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                mixed[static_cast<std::size_t>(i)] = Mix(a[sx0 + i], b[sx0 + i], weight);
+            }
+            screen = mixed.data();
+        }
+        const std::uint32_t* row = screen;
+        if (k > 1) {
+            RepeatColumns(screen, count, k, made.data());
+            row = made.data();
+        }
+        std::memcpy(o, row, width * sizeof(std::uint32_t));
+        previous = weight == 0 ? row : nullptr;
+        previousSource = weight == 0 ? rows.Source[ry] : -1;
     }
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }

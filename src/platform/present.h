@@ -58,7 +58,7 @@ class FrameChanges {
     void MarkDrawnTiles(const std::uint8_t* frame);
     void TakeMarkedTiles(const std::uint8_t* frame, const ColourSet& changedColours);
     void AppendMarkedRuns(std::vector<PixelRect>& out);
-    void TakeTile(const std::uint8_t* frame, int tx, int ty);
+    void TakeTiles(const std::uint8_t* frame, int tx0, int tx1, int ty);
     const ColourSet& TileColours(int tx, int ty);
 
     bool valid_ = false;

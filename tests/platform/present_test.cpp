@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -139,6 +141,76 @@ TEST_F(PresentTest, ScaledChangesAddUpToTheWholeScreenScaled) {
         std::vector<std::uint32_t> expected(out.size());
         ScaleRect(whole.data(), w, PixelRect{0, 0, w, h}, columns, rows, expected.data(), c.OutW);
         EXPECT_EQ(out, expected) << c.OutW << "x" << c.OutH;
+    }
+}
+
+// Each output pixel mapped on its own, as the axes say, with the channels
+// mixed and rounded to nearest: what every faster way must equal.
+std::uint32_t PlainMix(std::uint32_t a, std::uint32_t b, int weight) {
+    std::uint32_t c = 0;
+    for (int shift : {0, 8, 16, 24}) {
+        const int ca = static_cast<int>((a >> shift) & 255u);
+        const int cb = static_cast<int>((b >> shift) & 255u);
+        c |= static_cast<std::uint32_t>((ca * (256 - weight) + cb * weight + 128) >> 8) << shift;
+    }
+    return c;
+}
+
+TEST(ScaleRectTest, EveryScaleEqualsThePlainPerPixelMapping) {
+    struct Case {
+        int W, H, OutW, OutH;
+        bool Stretched;
+    };
+    const std::vector<PixelRect> rects = {{0, 0, 640, 480}, {0, 0, 1, 1},    {5, 3, 1, 9},
+                                          {7, 11, 13, 6},   {8, 16, 40, 16}, {300, 190, 20, 10},
+                                          {316, 196, 4, 4}, {636, 476, 4, 4}};
+    for (const Case c : {Case{640, 480, 640, 480, false}, Case{640, 480, 1280, 960, false},
+                         Case{640, 480, 1920, 1440, false}, Case{640, 480, 2560, 1920, false},
+                         Case{640, 480, 1000, 750, false}, Case{320, 200, 640, 480, true},
+                         Case{320, 200, 960, 720, true}, Case{320, 200, 1280, 960, true},
+                         Case{320, 200, 1920, 1440, true}, Case{320, 200, 2560, 1920, true},
+                         Case{320, 200, 320, 240, true}}) {
+        const AxisMap columns = NearestAxis(c.W, c.OutW);
+        const AxisMap rows = c.Stretched ? StretchedAxis(c.H, c.OutH) : NearestAxis(c.H, c.OutH);
+        std::vector<std::uint32_t> rgb(static_cast<std::size_t>(c.W * c.H));
+        std::uint32_t seed = 12345;
+        for (std::uint32_t& p : rgb) {
+            seed = seed * 1103515245u + 12345u;
+            p = seed;
+        }
+        // One pixel more across than the picture: nothing may be written there.
+        const int pitch = c.OutW + 1;
+        constexpr std::uint32_t Untouched = 0x12345678u;
+        for (PixelRect r : rects) {
+            r.W = std::min(r.W, c.W - r.X);
+            r.H = std::min(r.H, c.H - r.Y);
+            if (r.W <= 0 || r.H <= 0) {
+                continue; // beyond the smaller screen
+            }
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch * c.OutH), Untouched);
+            const PixelRect done = ScaleRect(rgb.data(), c.W, r, columns, rows, out.data(), pitch);
+            int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+            columns.Reach(r.X, r.X + r.W, x0, x1);
+            rows.Reach(r.Y, r.Y + r.H, y0, y1);
+            EXPECT_EQ(done, (PixelRect{x0, y0, x1 - x0, y1 - y0}));
+            int wrong = 0;
+            for (int y = 0; y < c.OutH; ++y) {
+                for (int x = 0; x < pitch; ++x) {
+                    std::uint32_t expected = Untouched;
+                    if (x >= x0 && x < x1 && y >= y0 && y < y1) {
+                        const auto cx = static_cast<std::size_t>(columns.Source[x]);
+                        const auto at = [&](int row) {
+                            return rgb[static_cast<std::size_t>(row) * c.W + cx];
+                        };
+                        expected = PlainMix(at(rows.Source[y]), at(rows.Next[y]), rows.Weight[y]);
+                    }
+                    wrong += out[static_cast<std::size_t>(y * pitch + x)] != expected ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.W << "x" << c.H << " to " << c.OutW << "x" << c.OutH
+                                << ", rectangle at " << r.X << "," << r.Y << " " << r.W << "x"
+                                << r.H;
+        }
     }
 }
 
