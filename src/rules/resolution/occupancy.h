@@ -20,6 +20,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 class Occupancy {
   public:
@@ -224,6 +225,16 @@ class Occupancy {
     // False when no ship of the player is counted in the blocks a window
     // inside the table touches; most questions end there.
     bool MayBeNear(int player, int x, int y, int reach) const;
+    // The blocks a window touches: its two bands (the same one twice for a
+    // window within one) and its block columns as bits. Nothing for a window
+    // reaching outside the table, or over more than two bands: such a window
+    // is asked in full.
+    struct BlockWindow {
+        std::size_t Band1;
+        std::size_t Band2;
+        unsigned Columns;
+    };
+    static std::optional<BlockWindow> BlocksOf(int x, int y, int reach);
 
     // Debug builds ask the records as well: the table's answer must be the
     // plain scan's. Release builds only pass the answer on.
@@ -335,44 +346,41 @@ inline int Occupancy::HoleOn(int x, int y, int from) const {
     return CheckedHoleOn(found, x, y, from);
 }
 
-inline bool Occupancy::MayBeNear(int player, int x, int y, int reach) const {
+inline std::optional<Occupancy::BlockWindow> Occupancy::BlocksOf(int x, int y, int reach) {
     const int col1 = x - reach - Low;
     const int col2 = x + reach - Low;
     const int band1 = (y - reach - Low) >> BandShift;
     const int band2 = (y + reach - Low) >> BandShift;
-    // A window reaching outside the table, or over more than two bands, is
-    // asked in full.
     if (col1 < 0 || col2 >= Side || band1 < 0 || band2 >= (Side >> BandShift) ||
         band2 - band1 > 1) {
+        return std::nullopt;
+    }
+    return BlockWindow{static_cast<std::size_t>(band1), static_cast<std::size_t>(band2),
+                       ((2U << (col2 >> BandShift)) - 1U) & ~((1U << (col1 >> BandShift)) - 1U)};
+}
+
+inline bool Occupancy::MayBeNear(int player, int x, int y, int reach) const {
+    const std::optional<BlockWindow> window = BlocksOf(x, y, reach);
+    if (!window) {
         return true;
     }
-    const unsigned columns =
-        ((2U << (col2 >> BandShift)) - 1U) & ~((1U << (col1 >> BandShift)) - 1U);
     const auto& blocks = blocks_[static_cast<std::size_t>(player - 1)];
-    return ((blocks[static_cast<std::size_t>(band1)] | blocks[static_cast<std::size_t>(band2)]) &
-            columns) != 0;
+    return ((blocks[window->Band1] | blocks[window->Band2]) & window->Columns) != 0;
 }
 
 inline bool Occupancy::AnyMayBeNear(unsigned players, int x, int y, int reach) const {
-    const int col1 = x - reach - Low;
-    const int col2 = x + reach - Low;
-    const int band1 = (y - reach - Low) >> BandShift;
-    const int band2 = (y + reach - Low) >> BandShift;
-    if (col1 < 0 || col2 >= Side || band1 < 0 || band2 >= (Side >> BandShift) ||
-        band2 - band1 > 1) {
+    const std::optional<BlockWindow> window = BlocksOf(x, y, reach);
+    if (!window) {
         return players != 0;
     }
-    const unsigned columns =
-        ((2U << (col2 >> BandShift)) - 1U) & ~((1U << (col1 >> BandShift)) - 1U);
     unsigned seen = 0;
     for (int q = 1; q <= MaxPlayers; ++q) {
         if ((players >> q & 1U) != 0) {
             const auto& blocks = blocks_[static_cast<std::size_t>(q - 1)];
-            seen |=
-                blocks[static_cast<std::size_t>(band1)] | blocks[static_cast<std::size_t>(band2)];
+            seen |= blocks[window->Band1] | blocks[window->Band2];
         }
     }
-    return (seen & columns) != 0;
+    return (seen & window->Columns) != 0;
 }
 
 inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach) const {
