@@ -322,8 +322,17 @@ inline ShipSlot Occupancy::ShipOn(int x, int y, ShipSlot after, ShipSlot aside) 
 
 inline int Occupancy::StarOn(int x, int y, int from) const {
     int found = 0;
-    if (const Square* square = Current(IndexOf(x, y)); square != nullptr && square->Stars > 0) {
-        for (int s = from > 1 ? from : 1; s <= MaxStars; ++s) {
+    const int index = IndexOf(x, y);
+    if (const Square* square = Current(index); square != nullptr && square->Stars > 0) {
+        // A star on the square is one of its block's, or one outside the table.
+        std::uint64_t candidates =
+            index == Outside ? starsOutside_
+                             : starBlocks_[static_cast<std::size_t>((y - Low) >> BandShift)]
+                                          [static_cast<std::size_t>((x - Low) >> BandShift)];
+        // Numbered from `from` on (star numbers start at 1, bit 0 is never set).
+        candidates &= from > MaxStars ? 0 : ~std::uint64_t{0} << (from > 0 ? from : 0);
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int s = std::countr_zero(candidates);
             if (Game.Stars[s].StarX == x && Game.Stars[s].StarY == y) {
                 found = s;
                 break;
