@@ -370,14 +370,14 @@ void ShipUpkeep() {
         if (!ship.InUse) {
             continue;
         }
-        const PodCounts pods(ship.Pods);
-        if (pods['X'] == 0) {
+        const PodLetters pods(ship.Pods);
+        if (!pods.Has('X')) {
             ship.Cloaked = false;
         }
-        if (pods['W'] == 0) {
+        if (!pods.Has('W')) {
             ship.MineLaying = false;
         }
-        if (pods['O'] == 0) {
+        if (!pods.Has('O')) {
             ship.TorpedoFiring = false;
         }
         if (ship.AutoMine && !ship.FlotillaLeader) {

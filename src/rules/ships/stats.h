@@ -61,6 +61,26 @@ class PodCounts {
   private:
     std::array<std::uint8_t, 26> counts_{};
 };
+// The letters of the working pods, for a rule that asks whether a ship has
+// any of several: letters.Has('X') is CountPods(pods, 'X') > 0. All nine
+// positions are looked at, those past the length masked out.
+class PodLetters {
+  public:
+    explicit PodLetters(const PodString& pods) {
+        const std::size_t length = pods.Size();
+        for (std::size_t i = 0; i < PodString::Capacity; ++i) {
+            const unsigned index = static_cast<unsigned char>(pods[i]) - unsigned{'A'};
+            bits_ |= i < length && index < 26 ? 1U << index : 0U;
+        }
+    }
+    bool Has(char letter) const {
+        const unsigned index = static_cast<unsigned char>(letter) - unsigned{'A'};
+        return index < 26 && (bits_ >> index & 1U) != 0;
+    }
+
+  private:
+    std::uint32_t bits_ = 0;
+};
 // At least one working pod of this letter.
 bool HasPod(const ShipRecord& ship, char letter);
 // 4 per shield pod + 3 per position (damaged or not) + 6.
