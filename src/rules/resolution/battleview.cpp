@@ -1,18 +1,16 @@
 #include "rules/resolution/battleview.h"
 
-namespace {
+namespace BattleViews {
 
-thread_local SilentBattleView Silent;
-thread_local BattleView* Installed = nullptr;
+constinit thread_local SilentBattleView Silent;
+constinit thread_local BattleView* Installed = nullptr;
 
-} // namespace
+} // namespace BattleViews
+
+using BattleViews::Installed;
 
 void SetBattleView(BattleView* view) {
     Installed = view;
-}
-
-BattleView& CurrentBattleView() {
-    return Installed != nullptr ? *Installed : Silent;
 }
 
 ScopedBattleView::ScopedBattleView(BattleView& view) : previous_(Installed) {

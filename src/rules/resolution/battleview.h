@@ -111,7 +111,17 @@ class SilentBattleView final : public BattleView {
 // The view of this thread (each simulated game has its own); nullptr puts the
 // silent view back. The caller keeps the view alive while it is installed.
 void SetBattleView(BattleView* view);
-BattleView& CurrentBattleView();
+
+// The silent view and the one installed, for CurrentBattleView below.
+namespace BattleViews {
+extern constinit thread_local SilentBattleView Silent;
+extern constinit thread_local BattleView* Installed;
+} // namespace BattleViews
+
+// Inline: every moving ship asks for the view several times.
+inline BattleView& CurrentBattleView() {
+    return BattleViews::Installed != nullptr ? *BattleViews::Installed : BattleViews::Silent;
+}
 
 // Installs a view for the life of the object and puts the previous one back.
 class ScopedBattleView {
