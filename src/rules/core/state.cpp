@@ -1,6 +1,14 @@
 #include "rules/core/state.h"
 
+#include <atomic>
+
 constinit thread_local GameState Game;
+
+std::uint64_t RecordsIdentity::Fresh() {
+    // Shared by the simulator's threads: no two states anywhere get one number.
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void ApplyDefaults() {
     Game.TurnNumber = 0;

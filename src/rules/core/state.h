@@ -117,6 +117,28 @@ struct PlayerRecord {
     NameString CorpName;
 };
 
+// Which whole state of the records a GameState holds: a number no other
+// state has had, taken afresh whenever one is made from another or assigned
+// (a game loaded or begun). What keeps figures drawn from the records
+// between steps compares it to know the records were not replaced. It is no
+// part of the records: states equal in their records are equal.
+class RecordsIdentity {
+  public:
+    constexpr RecordsIdentity() = default;
+    RecordsIdentity(const RecordsIdentity&) : value_(Fresh()) {}
+    RecordsIdentity& operator=(const RecordsIdentity&) {
+        value_ = Fresh();
+        return *this;
+    }
+    ~RecordsIdentity() = default;
+    std::uint64_t Value() const { return value_; }
+    bool operator==(const RecordsIdentity&) const { return true; }
+
+  private:
+    static std::uint64_t Fresh();
+    std::uint64_t value_ = 0;
+};
+
 struct GameState {
     GameSettings Settings;
     std::int16_t Scenario = 0;
@@ -130,6 +152,7 @@ struct GameState {
     bool JustLoaded = false;
     bool SoundOff = false;
     bool FastMode = false;
+    RecordsIdentity Identity;
 };
 
 // The one game in memory (one per thread: the simulator plays games side by side).

@@ -102,6 +102,28 @@ Occupancy::Stars Occupancy::CheckedNearest(const Stars& stars, int x, int y) {
     assert(nearest(stars.scan_.Candidates) == nearest(~std::uint64_t{0}));
     return stars;
 }
+
+// Every live ship of the players left out of an update stands where it was
+// last counted, and every live starbase of theirs is listed.
+void Occupancy::CheckOthersCounted(int mover) const {
+    for (int q = 1; q <= MaxPlayers; ++q) {
+        if (q == mover) {
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(q - 1);
+        const auto* bases = bases_[i].data();
+        for (int k = 1; k <= MaxShips; ++k) {
+            const ShipRecord& ship = ShipOf(q, k);
+            if (!ship.InUse) {
+                continue;
+            }
+            assert(counted_[i][static_cast<std::size_t>(k)] == CountedAt(ship.LocX, ship.LocY));
+            assert(!ship.IsStarBase ||
+                   std::find(bases, bases + baseCount_[i], static_cast<std::uint8_t>(k)) !=
+                       bases + baseCount_[i]);
+        }
+    }
+}
 #endif
 
 void Occupancy::Update() {
@@ -117,6 +139,12 @@ void Occupancy::Update() {
     // So many ships added that stale counts pile up cost more scans than
     // counting afresh.
     const bool afresh = !built_ || moved || added_ > StaleLimit;
+    // Only the player whose turn it is can have ships the table has not been
+    // told of: every other player's have changed since its own turn's update
+    // only by the moves the ships reported and by ships lost, unless the
+    // records were replaced as a whole.
+    const int mover = Game.CurrentPlayer;
+    const bool everyone = afresh || identity_ != Game.Identity.Value() || !ValidPlayer(mover);
     if (afresh) {
         ++stamp_;
         if (stamp_ == 0) {
@@ -156,27 +184,37 @@ void Occupancy::Update() {
     for (int s = 1; s <= MaxStars; ++s) {
         supplied_ |= Game.Stars[s].Supply > 0 ? std::uint64_t{1} << s : 0;
     }
-    for (int q = 1; q <= MaxPlayers; ++q) {
-        auto& bases = bases_[static_cast<std::size_t>(q - 1)];
-        int& baseCount = baseCount_[static_cast<std::size_t>(q - 1)];
-        baseCount = 0;
-        const auto& ships = Game.Players[q].Ships;
-        const auto& counted = counted_[static_cast<std::size_t>(q - 1)];
-        for (int k = 1; k <= MaxShips; ++k) {
-            const ShipRecord& ship = ships[k];
-            if (!ship.InUse) {
-                continue;
-            }
-            if (counted[static_cast<std::size_t>(k)] != CountedAt(ship.LocX, ship.LocY)) {
-                AddShip(q, k, ship.LocX, ship.LocY);
-            }
-            if (ship.IsStarBase) {
-                bases[static_cast<std::size_t>(baseCount++)] = static_cast<std::uint8_t>(k);
-            }
+    if (everyone) {
+        for (int q = 1; q <= MaxPlayers; ++q) {
+            CountShipsOf(q);
         }
+        identity_ = Game.Identity.Value();
+    } else {
+        CountShipsOf(mover);
+        CheckOthersCounted(mover);
     }
     if (afresh) {
         added_ = 0;
+    }
+}
+
+void Occupancy::CountShipsOf(int player) {
+    auto& bases = bases_[static_cast<std::size_t>(player - 1)];
+    int& baseCount = baseCount_[static_cast<std::size_t>(player - 1)];
+    baseCount = 0;
+    const auto& ships = Game.Players[player].Ships;
+    const auto& counted = counted_[static_cast<std::size_t>(player - 1)];
+    for (int k = 1; k <= MaxShips; ++k) {
+        const ShipRecord& ship = ships[k];
+        if (!ship.InUse) {
+            continue;
+        }
+        if (counted[static_cast<std::size_t>(k)] != CountedAt(ship.LocX, ship.LocY)) {
+            AddShip(player, k, ship.LocX, ship.LocY);
+        }
+        if (ship.IsStarBase) {
+            bases[static_cast<std::size_t>(baseCount++)] = static_cast<std::uint8_t>(k);
+        }
     }
 }
 

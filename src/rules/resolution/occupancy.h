@@ -154,7 +154,10 @@ class Occupancy {
 
     // Brings the table up to the records. Before a run of questions, and
     // again whenever the records may have been replaced (a game loaded from the
-    // options menu).
+    // options menu). Only the records of the player whose turn it is are
+    // read, unless the records were replaced as a whole since every player's
+    // were: outside its own turn a player's ships only move as they report
+    // it, and are lost.
     void Update();
     // Ship slot of the player now stands on a square the table may not know.
     void ShipMoved(int player, int slot);
@@ -214,6 +217,11 @@ class Occupancy {
 
     static int IndexOf(int x, int y);
     const Square* Current(int index) const;
+    // Counts the player's live ships that stand where the table has not
+    // counted them, and lists its starbases.
+    void CountShipsOf(int player);
+    // Debug builds: the players an update left out are as the table knows them.
+    void CheckOthersCounted(int mover) const;
     Square& Fresh(int index);
     void AddShip(int player, int slot, int x, int y);
     // The range of slots counted within reach of (x, y).
@@ -268,6 +276,8 @@ class Occupancy {
     std::array<std::array<std::uint64_t, MaxShips + 1>, MaxPlayers> counted_{};
     std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
     int added_ = 0;
+    // The records' identity when every player was last counted.
+    std::uint64_t identity_ = 0;
     bool built_ = false;
     // The slots of each player holding a live starbase at the update.
     std::array<std::array<std::uint8_t, MaxShips>, MaxPlayers> bases_{};
@@ -467,6 +477,7 @@ inline void Occupancy::ShipMoved(int player, int slot) {
 }
 
 #ifdef NDEBUG
+inline void Occupancy::CheckOthersCounted(int) const {}
 inline ShipSlot Occupancy::CheckedShipOn(ShipSlot found, int, int, ShipSlot, ShipSlot) {
     return found;
 }

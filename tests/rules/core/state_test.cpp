@@ -2,6 +2,8 @@
 
 #include "support/fixtures.h"
 
+#include <memory>
+
 using StateTest = GameTest;
 
 TEST_F(StateTest, DefaultsMatchTheSetupScreensStartingValues) {
@@ -46,4 +48,18 @@ TEST(PlayerColours, FollowThePlayerNumber) {
     EXPECT_EQ(PlayerColour(3), 13);
     EXPECT_EQ(PlayerColour(4), 11);
     EXPECT_EQ(DarkPlayerColour(2), 4);
+}
+
+// A state made from another or assigned is another state of the records, so
+// that figures kept from the old one are not taken for the new one's.
+TEST(RecordsIdentity, IsNewForEveryCopyAndAssignmentAndIgnoredByEquality) {
+    auto before = std::make_unique<GameState>();
+    const std::uint64_t first = before->Identity.Value();
+    auto copy = std::make_unique<GameState>(*before);
+    EXPECT_NE(copy->Identity.Value(), first);
+    const std::uint64_t copied = copy->Identity.Value();
+    *copy = *before;
+    EXPECT_NE(copy->Identity.Value(), copied);
+    EXPECT_NE(copy->Identity.Value(), first);
+    EXPECT_TRUE(copy->Identity == before->Identity);
 }

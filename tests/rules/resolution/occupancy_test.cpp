@@ -179,16 +179,25 @@ TEST_F(OccupancyTest, AnswersFollowTheRecordsAsShipsMoveAndGo) {
         {"a starbase destroyed", [] { return List(Table.StarBases(2)); }, ""},
     });
 
-    // Anything else the records went through is caught up with by an update.
+    // Anything else the records of the player whose turn it is went through
+    // is caught up with by an update; another player's, at its own turn or
+    // once the records are replaced as a whole (a game loaded).
     Game.Players[1].Ships[6].LocY = -8;
-    AddShip(3, 1, "", -7, 7);
     AddBase(1, 100, 40, 40);
+    Table.Update();
+    AddShip(3, 1, "", -7, 7);
+    Game.CurrentPlayer = 3;
+    Table.Update();
+    AddShip(4, 2, "", 30, 30);
+    const GameState loaded = Game;
+    Game = loaded;
     Table.Update();
     Expect({
         {"moved unannounced", [] { return On(0, -8); }, "1:6"},
         {"not where it was", [] { return On(0, 0); }, ""},
-        {"a new ship", [] { return List(Table.ShipsNear(3, -5, 5, 2)); }, "1"},
         {"a new starbase", [] { return List(Table.StarBases(1)); }, "100"},
+        {"a new ship at its turn", [] { return List(Table.ShipsNear(3, -5, 5, 2)); }, "1"},
+        {"a new ship loaded", [] { return List(Table.ShipsNear(4, 30, 30, 1)); }, "2"},
     });
 
     // Another galaxy (a loaded game): its stars, and none of the old ones.
