@@ -180,7 +180,8 @@ void PushOffShip(int player, int slot) {
     ShipRecord& ship = ShipOf(player, slot);
     const ShipSlot self{player, slot};
     bool found = true;
-    while (found) {
+    // Most squares a ship comes to are empty, and one look tells.
+    while (found && !PassOccupancy().KnownEmpty(ship.LocX, ship.LocY, self)) {
         found = false;
         // The other ships of all four records, in their order.
         for (ShipSlot other = PassOccupancy().ShipOn(ship.LocX, ship.LocY, {}, self);

@@ -35,6 +35,26 @@ ShipSlot Occupancy::CheckedShipOn(ShipSlot found, int x, int y, ShipSlot after, 
     return found;
 }
 
+// An empty square holds no ship but the one aside, no star and no hole.
+bool Occupancy::CheckedEmpty(bool empty, int x, int y, ShipSlot aside) {
+    if (empty) {
+        for (int q = 1; q <= MaxPlayers; ++q) {
+            for (int k = 1; k <= MaxShips; ++k) {
+                const ShipRecord& ship = ShipOf(q, k);
+                assert(!ship.InUse || ship.LocX != x || ship.LocY != y ||
+                       (q == aside.Player && k == aside.Slot));
+            }
+        }
+        for (const StarRecord& star : Game.Stars) {
+            assert(star.StarX != x || star.StarY != y);
+        }
+        for (const HoleRecord& hole : Game.Holes) {
+            assert(hole.LocX != x || hole.LocY != y);
+        }
+    }
+    return empty;
+}
+
 int Occupancy::CheckedStarOn(int found, int x, int y, int from) {
     int plain = 0;
     for (int s = std::max(from, 1); s <= MaxStars && plain == 0; ++s) {

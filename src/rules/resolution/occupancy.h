@@ -166,6 +166,10 @@ class Occupancy {
     // turn, slots ascending) standing on (x, y), the ship aside left out;
     // {0, 0} when there is none.
     ShipSlot ShipOn(int x, int y, ShipSlot after = {}, ShipSlot aside = {}) const;
+    // True when nothing stands on (x, y) but the ship aside: no other live
+    // ship, no star and no hole. False when something may. One look that
+    // spares most squares the questions of ShipOn, StarOn and HoleOn.
+    bool KnownEmpty(int x, int y, ShipSlot aside) const;
     // The lowest star from `from` on standing on (x, y), or 0.
     int StarOn(int x, int y, int from = 1) const;
     // The lowest hole from `from` on standing on (x, y), or 0.
@@ -247,6 +251,7 @@ class Occupancy {
     // Debug builds ask the records as well: the table's answer must be the
     // plain scan's. Release builds only pass the answer on.
     static ShipSlot CheckedShipOn(ShipSlot found, int x, int y, ShipSlot after, ShipSlot aside);
+    static bool CheckedEmpty(bool empty, int x, int y, ShipSlot aside);
     static int CheckedStarOn(int found, int x, int y, int from);
     static int CheckedHoleOn(int found, int x, int y, int from);
     static Slots CheckedSlots(const Slots& slots);
@@ -294,10 +299,12 @@ class Occupancy {
 // Inline, below: the loops of the rules ask these for every slot and square
 // they visit.
 inline int Occupancy::IndexOf(int x, int y) {
-    // Below 0 as unsigned is above Side.
+    // Below 0 as unsigned is above Side; Side being a power of two, both are
+    // below it exactly when their bits together are.
+    static_assert((Side & (Side - 1)) == 0);
     const auto col = static_cast<unsigned>(x - Low);
     const auto row = static_cast<unsigned>(y - Low);
-    if (col >= unsigned{Side} || row >= unsigned{Side}) {
+    if ((col | row) >= unsigned{Side}) {
         return Outside;
     }
     return static_cast<int>(row * Side + col);
@@ -328,6 +335,11 @@ inline ShipSlot Occupancy::ShipOn(int x, int y, ShipSlot after, ShipSlot aside) 
         }
     }
     return CheckedShipOn(found, x, y, after, aside);
+}
+
+inline bool Occupancy::KnownEmpty(int x, int y, ShipSlot aside) const {
+    // Nothing is counted there, or the square would be current.
+    return CheckedEmpty(Current(IndexOf(x, y)) == nullptr, x, y, aside);
 }
 
 inline int Occupancy::StarOn(int x, int y, int from) const {
@@ -478,6 +490,9 @@ inline void Occupancy::ShipMoved(int player, int slot) {
 
 #ifdef NDEBUG
 inline void Occupancy::CheckOthersCounted(int) const {}
+inline bool Occupancy::CheckedEmpty(bool empty, int, int, ShipSlot) {
+    return empty;
+}
 inline ShipSlot Occupancy::CheckedShipOn(ShipSlot found, int, int, ShipSlot, ShipSlot) {
     return found;
 }
