@@ -45,16 +45,18 @@ void FindTargets(int player, const ShipRecord& shooter, const Occupancy& occupan
     if (shooter.IsStarBase && !Game.Settings.BasesCanBeShot) {
         return;
     }
+    // Most ships have no other player's ship anywhere near, let alone an
+    // enemy's: one look for all of them.
+    const unsigned others = ((2U << PlayersInPlay()) - 2U) & ~(1U << player);
+    if (!occupancy.AnyMayBeNear(others, shooter.LocX, shooter.LocY, GunReach)) {
+        return;
+    }
     const int team = Game.Players[player].Team;
     unsigned enemies = 0;
     for (int q = 1; q <= PlayersInPlay(); ++q) {
         if (q != player && Game.Players[q].Team != team) {
             enemies |= 1U << q;
         }
-    }
-    // Most ships have no enemy anywhere near: one look for all of them.
-    if (!occupancy.AnyMayBeNear(enemies, shooter.LocX, shooter.LocY, GunReach)) {
-        return;
     }
     int best = 5000;
     for (int q = 1; q <= MaxPlayers; ++q) {

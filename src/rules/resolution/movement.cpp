@@ -246,7 +246,8 @@ void DeliverCargo(int player, ShipRecord& ship) {
 void MoveShip(int player, int slot, LeaderLookup& leaders, bool& combatHappened) {
     ShipRecord& ship = ShipOf(player, slot);
 
-    if (CountPods(ship.Pods, 'C') == 0 || ship.IsStarBase) {
+    // A starbase or a ship without a cargo pod comes off the autopilot.
+    if (ship.AutoMine && (CountPods(ship.Pods, 'C') == 0 || ship.IsStarBase)) {
         ship.AutoMine = false;
     }
 
