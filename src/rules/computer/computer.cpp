@@ -39,6 +39,35 @@ int GuardOf(const PlayerRecord& owner, const ShipRecord& base) {
     return guard;
 }
 
+// Answers about points, kept for one turn: the ships given orders share a
+// few destinations (the warships sent against one target above all), and
+// nothing an answer reads changes during the turn. 64 places, a point in its
+// one place; a later point that falls there takes it over.
+template <typename Answer> class PointAnswers {
+  public:
+    // The answer kept for the point, or nullptr.
+    const Answer* Find(int x, int y) const {
+        const Entry& entry = entries_[Place(x, y)];
+        return entry.Known && entry.X == x && entry.Y == y ? &entry.Value : nullptr;
+    }
+    void Keep(int x, int y, const Answer& value) { entries_[Place(x, y)] = {x, y, true, value}; }
+
+  private:
+    static constexpr unsigned Bits = 6;
+    static std::size_t Place(int x, int y) {
+        const std::uint32_t key = std::uint32_t{static_cast<std::uint16_t>(x)} << 16U |
+                                  std::uint32_t{static_cast<std::uint16_t>(y)};
+        return (key * 0x9E3779B9U) >> (32U - Bits);
+    }
+    struct Entry {
+        int X = 0;
+        int Y = 0;
+        bool Known = false;
+        Answer Value{};
+    };
+    std::array<Entry, std::size_t{1} << Bits> entries_{};
+};
+
 // Every live starbase of players 1..PlayersInGame, in player and then slot
 // order, the order of every scan below. A computer turn buys ships at its
 // starbases and gives orders, asking where starbases are, how many and how
@@ -63,13 +92,13 @@ class StarBaseList {
 
     // The highest-numbered player with a starbase within 2 of the point.
     int OwnerNear(int x, int y) {
-        const std::vector<Entry>& all = All();
-        for (auto b = all.rbegin(); b != all.rend(); ++b) {
-            if (WithinReach(b->X, b->Y, x, y, 2)) {
-                return b->Player;
-            }
+        if (const int* known = ownersNear_.Find(x, y)) {
+            assert(*known == ScanOwnerNear(x, y));
+            return *known;
         }
-        return 0;
+        const int owner = ScanOwnerNear(x, y);
+        ownersNear_.Keep(x, y, owner);
+        return owner;
     }
 
     // The highest-numbered player of the team with a starbase on the point.
@@ -83,19 +112,18 @@ class StarBaseList {
         return 0;
     }
 
+    // The other players' starbase nearest the point within r, the first in
+    // the list's order on a tie; the answers for the list's own player are kept.
     BaseRef NearestForeign(int p, int x, int y, int r) {
-        BaseRef found;
-        int best = 5000;
-        for (const Entry& b : All()) {
-            if (b.Player == p) {
-                continue;
-            }
-            int d = AxisDistance(b.X, b.Y, x, y);
-            if (d <= r && d < best) {
-                best = d;
-                found = {b.Player, b.Slot};
-            }
+        if (p != own_) {
+            return ScanNearestForeign(p, x, y, r);
         }
+        if (const Foreign* known = foreignNear_.Find(x, y); known != nullptr && known->Reach == r) {
+            assert(SameBase(known->Found, ScanNearestForeign(p, x, y, r)));
+            return known->Found;
+        }
+        const BaseRef found = ScanNearestForeign(p, x, y, r);
+        foreignNear_.Keep(x, y, {r, found});
         return found;
     }
 
@@ -158,6 +186,41 @@ class StarBaseList {
     }
 
   private:
+    int ScanOwnerNear(int x, int y) {
+        const std::vector<Entry>& all = All();
+        for (auto b = all.rbegin(); b != all.rend(); ++b) {
+            if (WithinReach(b->X, b->Y, x, y, 2)) {
+                return b->Player;
+            }
+        }
+        return 0;
+    }
+
+    BaseRef ScanNearestForeign(int p, int x, int y, int r) {
+        BaseRef found;
+        int best = 5000;
+        for (const Entry& b : All()) {
+            if (b.Player == p) {
+                continue;
+            }
+            int d = AxisDistance(b.X, b.Y, x, y);
+            if (d <= r && d < best) {
+                best = d;
+                found = {b.Player, b.Slot};
+            }
+        }
+        return found;
+    }
+
+    [[maybe_unused]] static bool SameBase(BaseRef a, BaseRef b) {
+        return a.Player == b.Player && a.Slot == b.Slot;
+    }
+
+    struct Foreign {
+        int Reach = 0;
+        BaseRef Found;
+    };
+
     struct Entry {
         int Player;
         int Team; // the player's
@@ -233,6 +296,8 @@ class StarBaseList {
     // Player q's entries in all_ are first_[q] .. end_[q] - 1; empty for a player not in play.
     std::array<int, MaxPlayers + 1> first_{};
     std::array<int, MaxPlayers + 1> end_{};
+    PointAnswers<int> ownersNear_;
+    PointAnswers<Foreign> foreignNear_;
 };
 
 void PatchStarBases(PlayerRecord& player, StarBaseList& bases, int p) {
