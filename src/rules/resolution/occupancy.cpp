@@ -204,6 +204,9 @@ void Occupancy::Update() {
     for (int s = 1; s <= MaxStars; ++s) {
         supplied_ |= Game.Stars[s].Supply > 0 ? std::uint64_t{1} << s : 0;
     }
+    // So few candidates are asked in full (SuppliedNearest).
+    constexpr int Few = 16;
+    fewSupplied_ = std::popcount(supplied_) <= Few;
     if (everyone) {
         for (int q = 1; q <= MaxPlayers; ++q) {
             CountShipsOf(q);
@@ -349,11 +352,10 @@ std::uint64_t Occupancy::StarsInBlocks(int x, int y, int reach) const {
 std::uint64_t Occupancy::SuppliedNearest(int x, int y) const {
     // A few candidates, a point outside the table or stars outside it: the
     // candidates are asked in full.
-    constexpr int Few = 16;
     const int col = x - Low;
     const int row = y - Low;
-    if (std::popcount(supplied_) <= Few || (supplied_ & starsOutside_) != 0 || col < 0 ||
-        col >= Side || row < 0 || row >= Side) {
+    if (fewSupplied_ || (supplied_ & starsOutside_) != 0 || col < 0 || col >= Side || row < 0 ||
+        row >= Side) {
         return supplied_;
     }
     // Rings of blocks around the point's block, outward. A star in ring r
@@ -365,23 +367,28 @@ std::uint64_t Occupancy::SuppliedNearest(int x, int y) const {
     const int rings = std::max({bx, by, Blocks - 1 - bx, Blocks - 1 - by});
     std::uint64_t found = 0;
     int best = std::numeric_limits<int>::max();
-    for (int r = 0; r <= rings && (r == 0 || best > 8 * (r - 1)); ++r) {
-        std::uint64_t ring = 0;
-        auto take = [&](int bandIndex, int block) {
-            if (bandIndex >= 0 && bandIndex < Blocks && block >= 0 && block < Blocks) {
-                ring |= starBlocks_[static_cast<std::size_t>(bandIndex)]
-                                   [static_cast<std::size_t>(block)];
-            }
-        };
-        for (int block = bx - r; block <= bx + r; ++block) {
-            take(by - r, block);
-            if (r > 0) {
-                take(by + r, block);
+    // The stars of the band's blocks from..to, those outside the table left out.
+    auto blocksOf = [this](int band, int from, int to) {
+        std::uint64_t stars = 0;
+        if (band >= 0 && band < Blocks) {
+            const auto& blocks = starBlocks_[static_cast<std::size_t>(band)];
+            for (int block = std::max(from, 0); block <= std::min(to, Blocks - 1); ++block) {
+                stars |= blocks[static_cast<std::size_t>(block)];
             }
         }
-        for (int band = by - r + 1; band <= by + r - 1; ++band) {
-            take(band, bx - r);
-            take(band, bx + r);
+        return stars;
+    };
+    for (int r = 0; r <= rings && (r == 0 || best > 8 * (r - 1)); ++r) {
+        // The ring's top and bottom rows of blocks, and its two sides between.
+        std::uint64_t ring = blocksOf(by - r, bx - r, bx + r);
+        if (r > 0) {
+            ring |= blocksOf(by + r, bx - r, bx + r);
+            for (int band = std::max(by - r + 1, 0); band <= std::min(by + r - 1, Blocks - 1);
+                 ++band) {
+                const auto& blocks = starBlocks_[static_cast<std::size_t>(band)];
+                ring |= bx - r >= 0 ? blocks[static_cast<std::size_t>(bx - r)] : 0;
+                ring |= bx + r < Blocks ? blocks[static_cast<std::size_t>(bx + r)] : 0;
+            }
         }
         ring &= supplied_;
         for (std::uint64_t left = ring; left != 0; left &= left - 1) {

@@ -290,6 +290,7 @@ class Occupancy {
     // The stars with supply at the last update; the stars in each block of
     // the table, and those outside it.
     std::uint64_t supplied_ = 0;
+    bool fewSupplied_ = true;
     std::array<std::array<std::uint64_t, (Side >> BandShift)>, (Side >> BandShift)> starBlocks_{};
     std::uint64_t starsOutside_ = 0;
     std::uint64_t StarsInBlocks(int x, int y, int reach) const;
