@@ -372,14 +372,13 @@ void ShipUpkeep() {
         if (!ship.InUse) {
             continue;
         }
-        const PodLetters pods(ship.Pods);
-        if (!pods.Has('X')) {
+        if (!HasPod(ship, 'X')) {
             ship.Cloaked = false;
         }
-        if (!pods.Has('W')) {
+        if (!HasPod(ship, 'W')) {
             ship.MineLaying = false;
         }
-        if (!pods.Has('O')) {
+        if (!HasPod(ship, 'O')) {
             ship.TorpedoFiring = false;
         }
         if (ship.AutoMine && !ship.FlotillaLeader) {

@@ -135,10 +135,6 @@ const PodInfo* FindPod(char letter) {
     return Lookup(letter);
 }
 
-bool HasPod(const ShipRecord& ship, char letter) {
-    return CountPods(ship.Pods, letter) > 0;
-}
-
 std::int16_t MaxArmor(const PodString& pods) {
     return static_cast<std::int16_t>(4 * CountPods(pods, 'A') + 3 * pods.Size() + 6);
 }

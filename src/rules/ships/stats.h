@@ -6,7 +6,10 @@
 #include "rules/core/state.h"
 
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
 // Which load a mass or speed figure assumes.
 enum class LoadMode { Current, Empty, Full };
@@ -61,28 +64,25 @@ class PodCounts {
   private:
     std::array<std::uint8_t, 26> counts_{};
 };
-// The letters of the working pods, for a rule that asks whether a ship has
-// any of several: letters.Has('X') is CountPods(pods, 'X') > 0. All nine
-// positions are looked at, those past the length masked out.
-class PodLetters {
-  public:
-    explicit PodLetters(const PodString& pods) {
-        const std::size_t length = pods.Size();
-        for (std::size_t i = 0; i < PodString::Capacity; ++i) {
-            const unsigned index = static_cast<unsigned char>(pods[i]) - unsigned{'A'};
-            bits_ |= i < length && index < 26 ? 1U << index : 0U;
-        }
-    }
-    bool Has(char letter) const {
-        const unsigned index = static_cast<unsigned char>(letter) - unsigned{'A'};
-        return index < 26 && (bits_ >> index & 1U) != 0;
-    }
-
-  private:
-    std::uint32_t bits_ = 0;
-};
-// At least one working pod of this letter.
-bool HasPod(const ShipRecord& ship, char letter);
+// At least one working pod of this letter. Inline, and the first eight
+// positions compared at once: the upkeep asks three letters of every ship.
+inline bool HasPod(const ShipRecord& ship, char letter) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    static_assert(std::endian::native == std::endian::little, "position i in byte i");
+    const PodString& pods = ship.Pods;
+    const std::size_t length = pods.Size();
+    std::uint64_t first8 = 0;
+    std::memcpy(&first8, pods.Chars.data(), sizeof first8);
+    // 0 in every byte that holds the letter, then the top bit of exactly those.
+    const std::uint64_t differ = first8 ^ (Ones * static_cast<unsigned char>(letter));
+    const std::uint64_t same = ~(((differ & Low7) + Low7) | differ | Low7);
+    const std::uint64_t within =
+        length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+    const bool has = (same & within) != 0 || (length == PodString::Capacity && pods[8] == letter);
+    assert(has == (CountPods(pods, letter) > 0));
+    return has;
+}
 // 4 per shield pod + 3 per position (damaged or not) + 6.
 std::int16_t MaxArmor(const PodString& pods);
 std::int16_t MaxCargo(const ShipRecord& ship);

@@ -53,6 +53,23 @@ TEST_F(StatsTest, CountPodsIsAnExactCaseSensitiveMatch) {
     EXPECT_TRUE(HasPod(ship, 'J'));
 }
 
+// HasPod looks at the first eight positions together and the ninth on its
+// own: a letter at any position within the length is had, one past it
+// (stale bytes of a shorter string) is not.
+TEST_F(StatsTest, HasPodFindsALetterAtEveryPositionWithinTheLengthOnly) {
+    for (std::size_t length = 0; length <= PodString::Capacity; ++length) {
+        for (std::size_t at = 0; at < PodString::Capacity; ++at) {
+            ShipRecord ship;
+            ship.Pods.Chars.fill('A');
+            ship.Pods.Chars[at] = 'X';
+            ship.Pods.Length = static_cast<std::uint8_t>(length);
+            EXPECT_EQ(HasPod(ship, 'X'), at < length) << "length " << length << ", at " << at;
+            EXPECT_EQ(HasPod(ship, 'A'), length > 1 || (length == 1 && at != 0));
+            EXPECT_FALSE(HasPod(ship, 'x'));
+        }
+    }
+}
+
 TEST_F(StatsTest, MassAndSpeedForEachLoadMode) {
     struct Case {
         ShipSketch Ship;
