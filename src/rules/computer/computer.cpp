@@ -536,7 +536,7 @@ void AimAntiTorpedoCraft(int p) {
         if (torpedoes.empty()) {
             return;
         }
-        if (!ship.InUse || CountPods(ship.Pods, 'V') == 0) {
+        if (!ship.InUse || !HasPod(ship, 'V')) {
             continue;
         }
         int reach = ShipSpeed(ship, LoadMode::Current) + 4;

@@ -247,7 +247,7 @@ void MoveShip(int player, int slot, LeaderLookup& leaders, bool& combatHappened)
     ShipRecord& ship = ShipOf(player, slot);
 
     // A starbase or a ship without a cargo pod comes off the autopilot.
-    if (ship.AutoMine && (CountPods(ship.Pods, 'C') == 0 || ship.IsStarBase)) {
+    if (ship.AutoMine && (!HasPod(ship, 'C') || ship.IsStarBase)) {
         ship.AutoMine = false;
     }
 

@@ -328,7 +328,7 @@ int ReadyTube(const ShipRecord& ship) {
 
 void LayMine(int player, int slot) {
     ShipRecord& ship = ShipOf(player, slot);
-    if (!ship.InUse || !ship.MineLaying || CountPods(ship.Pods, 'W') < 1 || ship.Mines == 0) {
+    if (!ship.InUse || !ship.MineLaying || !HasPod(ship, 'W') || ship.Mines == 0) {
         return;
     }
     const int j = FreeOrdnanceSlot(player, MaxMineSlots);
@@ -349,13 +349,13 @@ void ServiceTorpedoes(int player, int slot) {
 
     // A loader keeps three torpedoes for each of its own tubes and hands the
     // rest out, lowest slot first. A wreck hands out nothing.
-    if (ship.InUse && ship.Torps >= 1 && CountPods(ship.Pods, 'K') >= 1) {
+    if (ship.InUse && ship.Torps >= 1 && HasPod(ship, 'K')) {
         int surplus = ship.Torps - 3 * CountPods(ship.Pods, 'O');
         for (int k = 1; k <= MaxShips && surplus >= 1; ++k) {
             ShipRecord& receiver = ShipOf(player, k);
             if (!receiver.InUse ||
                 !WithinReach(receiver.LocX, receiver.LocY, ship.LocX, ship.LocY, LoaderReach) ||
-                CountPods(receiver.Pods, 'O') < 1) {
+                !HasPod(receiver, 'O')) {
                 continue;
             }
             const int room = MaxTorps(receiver) - receiver.Torps;
