@@ -3,6 +3,7 @@
 // the records' 16-bit fields.
 #pragma once
 
+#include "rules/core/random.h"
 #include "rules/core/state.h"
 
 #include <algorithm>
@@ -54,5 +55,9 @@ inline std::int16_t To16(int value) {
         value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-// Moves the point by -1, 0 or +1 on each axis (x drawn first).
-void Nudge(std::int16_t& x, std::int16_t& y);
+// Moves the point by -1, 0 or +1 on each axis (x drawn first). Inline: a
+// ship pushed off a crowded square is nudged at every look.
+[[gnu::always_inline]] inline void Nudge(std::int16_t& x, std::int16_t& y) {
+    x = To16(x + Random(3) - 1);
+    y = To16(y + Random(3) - 1);
+}

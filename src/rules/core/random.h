@@ -68,6 +68,8 @@ extern constinit thread_local Pcg32 RulesGenerator;
 
 } // namespace RandomGenerators
 
-inline int Random(int n) {
+// Always inline: the compiler otherwise keeps an out-of-line part of the draw
+// where the rules draw most (a nudge, two draws of 3).
+[[gnu::always_inline]] inline int Random(int n) {
     return RandomGenerators::RulesGenerator.Below(n);
 }
