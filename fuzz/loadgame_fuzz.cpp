@@ -7,20 +7,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
-// A fresh state, and its image in memory: a refused file must leave every
-// byte of the state as it was, which one comparison of memory shows.
+// A fresh state to start each input from.
 const GameState& Fresh() {
     static const auto fresh = std::make_unique<GameState>();
     return *fresh;
 }
 
+// The state's image in memory: a refused file must leave every byte of the
+// state as it was, which one comparison of memory shows.
+std::vector<unsigned char> ImageOf(const GameState& state) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&state);
+    return {bytes, bytes + sizeof(GameState)};
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static_assert(std::is_trivially_copyable_v<GameState>);
     std::span<const std::uint8_t> bytes(data, size);
     // Whole-size inputs are where the checks live; pad short ones to reach them.
     std::vector<std::uint8_t> padded;
@@ -34,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         static const auto state = std::make_unique<GameState>();
-        std::memcpy(static_cast<void*>(state.get()), &Fresh(), sizeof(GameState));
+        *state = Fresh();
+        const std::vector<unsigned char> before = ImageOf(*state);
         std::string error;
         if (DecodeGame(input, *state, error)) {
             std::vector<std::uint8_t> again = EncodeGame(*state);
@@ -45,9 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              SavedFieldAt(offset).c_str());
                 std::abort();
             }
-        } else if (std::memcmp(static_cast<const void*>(state.get()), &Fresh(),
-                               sizeof(GameState)) != 0 ||
-                   error.empty()) {
+        } else if (ImageOf(*state) != before || error.empty()) {
             std::abort();
         }
     }
