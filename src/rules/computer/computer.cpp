@@ -410,7 +410,7 @@ class FlotillaOneLeader {
             if (leader_ == 0) {
                 leader_ = last_; // the last ship sent took the role
             } else if (leader_ == last_) {
-                leader_ = From(last_ + 1); // and this one gave it up
+                leader_ = FlotillaLeaderFrom(p_, 1, last_ + 1); // and this one gave it up
             }
             if (Leads(slot) && (leader_ == 0 || slot < leader_)) {
                 leader_ = slot;
@@ -426,15 +426,6 @@ class FlotillaOneLeader {
         const ShipRecord& ship = Game.Players[p_].Ships[slot];
         return ship.InUse && ship.FlotillaLeader && ship.Flotilla == 1;
     }
-    int From(int slot) const {
-        for (int k = slot; k <= MaxShips; ++k) {
-            if (Leads(k)) {
-                return k;
-            }
-        }
-        return 0;
-    }
-
     int p_;
     int last_ = 0;   // slot of the last ship sent
     int leader_ = 0; // the answer given it

@@ -62,16 +62,6 @@ bool Leads(const ShipRecord& ship, int flotilla) {
     return ship.InUse && ship.FlotillaLeader && ship.Flotilla == flotilla;
 }
 
-// The lowest slot from `from` on that leads the flotilla; 0 for none.
-int FlotillaLeaderFrom(int player, int flotilla, int from) {
-    for (int k = from; k <= MaxShips; ++k) {
-        if (Leads(ShipOf(player, k), flotilla)) {
-            return k;
-        }
-    }
-    return 0;
-}
-
 // FlotillaLeaderOf for one player while the upkeep or a movement pass runs.
 // Neither makes a leader, they only lose them (a wreck freed, a starbase
 // stripped of its role, a leader shot down), so a leader found stays the
@@ -305,6 +295,15 @@ void MoveShip(int player, int slot, LeaderLookup& leaders, bool& combatHappened)
 }
 
 } // namespace
+
+int FlotillaLeaderFrom(int player, int flotilla, int from) {
+    for (int k = from; k <= MaxShips; ++k) {
+        if (Leads(ShipOf(player, k), flotilla)) {
+            return k;
+        }
+    }
+    return 0;
+}
 
 int FlotillaLeaderOf(int player, int flotilla) {
     return FlotillaLeaderFrom(player, flotilla, 1);

@@ -6,6 +6,8 @@
 
 // The lowest live slot of the player that leads flotilla f, or 0.
 int FlotillaLeaderOf(int player, int flotilla);
+// The same, from slot `from` on.
+int FlotillaLeaderFrom(int player, int flotilla, int from);
 // The speed of the slowest live ship in flotilla f (the leader's own speed when
 // none is in it).
 int FlotillaSpeed(int player, int slot, int flotilla);
