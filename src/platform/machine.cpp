@@ -45,16 +45,28 @@ constexpr std::int64_t KeyboardWaitMicros = 50'000;
 constexpr std::int64_t ProgramPollMicros = 20'000;
 constexpr std::chrono::milliseconds ProgramGraceTime{2000};
 
+// The timer chip counts 1193182 Hz and ticks every 65536 counts.
+constexpr std::int64_t TimerHz = 1193182;
+constexpr std::int64_t CountsPerTick = 65536;
+constexpr std::int64_t MicrosPerSecond = 1'000'000;
+constexpr std::int64_t MicrosTimesCounts = CountsPerTick * MicrosPerSecond;
+
 } // namespace
 
-// The timer chip counts 1193182 Hz and ticks every 65536 counts.
+// Both conversions divide in two steps, whole units first and the rest after,
+// so that no product leaves 64 bits: a tick read from a replay may be anything
+// below 2^32, and 2^32 * 65536 * 1000000 does not fit.
 std::uint32_t TickOfMicros(std::int64_t micros) {
-    return static_cast<std::uint32_t>(micros * 1193182 / (std::int64_t{65536} * 1'000'000));
+    const std::int64_t whole = micros / MicrosTimesCounts;
+    const std::int64_t rest = micros % MicrosTimesCounts;
+    return static_cast<std::uint32_t>(whole * TimerHz + rest * TimerHz / MicrosTimesCounts);
 }
 
 std::int64_t TickStartMicros(std::uint32_t tick) {
-    const std::int64_t num = std::int64_t{tick} * 65536 * 1'000'000;
-    return (num + 1193182 - 1) / 1193182;
+    const std::int64_t counts = std::int64_t{tick} * CountsPerTick;
+    const std::int64_t seconds = counts / TimerHz;
+    const std::int64_t rest = counts % TimerHz;
+    return seconds * MicrosPerSecond + (rest * MicrosPerSecond + TimerHz - 1) / TimerHz;
 }
 
 const std::array<std::uint8_t, 16> DefaultPaletteRegisters = {0,  1,  2,  3,  4,  5,  20, 7,

@@ -111,6 +111,21 @@ TEST_F(HeadlessMachineTest, DelaysAndTickWaitsRunOnTheVirtualClock) {
     EXPECT_TRUE(KeyPressed());
 }
 
+// A replay may name any tick a 32-bit count can hold; the first time of each
+// tick is the time the clock turns to it, over the whole range.
+TEST(TickTimes, EveryTickStartsWhereTheClockTurnsToIt) {
+    EXPECT_EQ(TickStartMicros(0), 0);
+    EXPECT_EQ(TickStartMicros(19), (19LL * 65536 * 1'000'000 + 1193181) / 1193182);
+    for (const std::uint32_t tick :
+         {1u, 18u, 19u, 1u << 20, 0x7fff'ffffu, 0xffff'fffeu, 0xffff'ffffu}) {
+        const std::int64_t start = TickStartMicros(tick);
+        EXPECT_EQ(TickOfMicros(start), tick) << tick;
+        EXPECT_EQ(TickOfMicros(start - 1), tick - 1) << tick;
+    }
+    // About 7.5 years of ticks: 2^32 * 65536 / 1193182 seconds.
+    EXPECT_EQ(TickStartMicros(0xffff'ffffu) / 1'000'000, 235'902'801);
+}
+
 TEST_F(HeadlessMachineTest, TonesAreLoggedWithTheirVirtualTimes) {
     Tone(440);
     Delay(5);
