@@ -49,6 +49,17 @@ int NearestPassBase(int player, int x, int y) {
     return NearestBaseAmong(player, x, y, PassOccupancy().StarBases(player));
 }
 
+// Whether a starbase of the player stands within reach of (x, y), within the pass.
+bool PassBaseWithin(int player, int x, int y, int reach) {
+    for (const int k : PassOccupancy().StarBases(player)) {
+        const ShipRecord& base = ShipOf(player, k);
+        if (WithinReach(base.LocX, base.LocY, x, y, reach)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SameSquare(const ShipRecord& a, int x, int y) {
     return a.LocX == x && a.LocY == y;
 }
@@ -122,13 +133,15 @@ int NearestStarWithSupply(int x, int y) {
     return best;
 }
 
-// The remembered delivery base follows its starbase when bases move.
-void TrackDeliveryBase(int player, ShipRecord& ship) {
+// The remembered delivery base follows its starbase when bases move. Returns
+// that starbase, the one nearest to the remembered place (0 for none).
+int TrackDeliveryBase(int player, ShipRecord& ship) {
     int b = NearestPassBase(player, ship.MineBaseX, ship.MineBaseY);
     if (Game.Settings.BasesCanMove && b > 0) {
         ship.MineBaseX = ShipOf(player, b).LocX;
         ship.MineBaseY = ShipOf(player, b).LocY;
     }
+    return b;
 }
 
 // Where an autopilot ship heads: a star while its hold has room, a starbase
@@ -144,9 +157,12 @@ void ChooseAutopilotTarget(int player, ShipRecord& ship, int& tx, int& ty) {
         TrackDeliveryBase(player, ship);
         return;
     }
-    TrackDeliveryBase(player, ship);
-    int b = ship.AnyBase ? NearestPassBase(player, ship.LocX, ship.LocY)
-                         : NearestPassBase(player, ship.MineBaseX, ship.MineBaseY);
+    const int tracked = TrackDeliveryBase(player, ship);
+    // The starbase nearest to the remembered place is the tracked one again:
+    // where bases stand still the place is unchanged, and where they move the
+    // tracked one stands on it now, any other there having a higher slot.
+    assert(tracked == NearestPassBase(player, ship.MineBaseX, ship.MineBaseY));
+    int b = ship.AnyBase ? NearestPassBase(player, ship.LocX, ship.LocY) : tracked;
     if (b > 0) {
         tx = ShipOf(player, b).LocX;
         ty = ShipOf(player, b).LocY;
@@ -217,12 +233,8 @@ void DeliverCargo(int player, ShipRecord& ship) {
     if (ship.Cargo <= 0) {
         return;
     }
-    int b = NearestPassBase(player, ship.LocX, ship.LocY);
-    if (b == 0) {
-        return;
-    }
-    const ShipRecord& base = ShipOf(player, b);
-    if (!WithinReach(ship.LocX, ship.LocY, base.LocX, base.LocY, DeliveryReach)) {
+    // The nearest starbase is within reach exactly when one is.
+    if (!PassBaseWithin(player, ship.LocX, ship.LocY, DeliveryReach)) {
         return;
     }
     std::int32_t& money = Game.Players[player].Money;
