@@ -73,12 +73,15 @@ int Occupancy::CheckedHoleOn(int found, int x, int y, int from) {
     return found;
 }
 
-// Every slot outside the range must fail the plain scan's test, so that the
-// loop over the range meets exactly the slots the scan of 1..100 meets.
+// Every slot that is no candidate must fail the plain scan's test, so that
+// the loop over the candidates meets exactly the slots the scan of 1..100
+// meets.
 Occupancy::Slots Occupancy::CheckedSlots(const Slots& slots) {
     const Slots::Scan& scan = slots.scan_;
+    assert((scan.Candidates[0] & 1U) == 0);
     for (int k = 1; k <= MaxShips; ++k) {
-        assert((k >= scan.First && k <= scan.Last) || !scan.Matches(k));
+        const auto word = static_cast<std::size_t>(k / 64);
+        assert((scan.Candidates[word] >> (k % 64) & 1U) != 0 || !scan.Matches(k));
     }
     return slots;
 }
@@ -172,10 +175,10 @@ void Occupancy::Update() {
             squares_.fill(Square{});
             stamp_ = 1;
         }
-        rows_ = {};
-        bands_ = {};
+        rowSlots_ = {};
+        columnSlots_ = {};
+        outsideSlots_ = {};
         blocks_ = {};
-        outside_ = {};
         counted_ = {};
         starBlocks_ = {};
         starsOutside_ = 0;
@@ -252,6 +255,30 @@ Occupancy::Square& Occupancy::Fresh(int index) {
 
 void Occupancy::AddShip(int player, int slot, int x, int y) {
     const auto q = static_cast<std::size_t>(player - 1);
+    // The slot leaves the row and column (or the outside) it was last
+    // counted in for those of (x, y).
+    const auto word = static_cast<std::size_t>(slot / 64);
+    const std::uint64_t slotBit = std::uint64_t{1} << (slot % 64);
+    auto slotSetsOf = [this, q](std::uint64_t at) -> std::array<SlotSet*, 2> {
+        const int atX = static_cast<std::int16_t>(at >> 16);
+        const int atY = static_cast<std::int16_t>(at);
+        if (IndexOf(atX, atY) == Outside) {
+            return {&outsideSlots_[q], &outsideSlots_[q]};
+        }
+        return {&rowSlots_[q][static_cast<std::size_t>(atY - Low)],
+                &columnSlots_[q][static_cast<std::size_t>(atX - Low)]};
+    };
+    std::uint64_t& counted = counted_[q][static_cast<std::size_t>(slot)];
+    if (counted != 0) {
+        for (SlotSet* set : slotSetsOf(counted)) {
+            (*set)[word] &= ~slotBit;
+        }
+    }
+    counted = CountedAt(x, y);
+    for (SlotSet* set : slotSetsOf(counted)) {
+        (*set)[word] |= slotBit;
+    }
+
     const int index = IndexOf(x, y);
     Square& square = Fresh(index);
     const auto k = static_cast<std::uint8_t>(slot);
@@ -263,69 +290,32 @@ void Occupancy::AddShip(int player, int slot, int x, int y) {
         square.LastSlot[q] = std::max(square.LastSlot[q], k);
     }
     CountOne(square.Ships[q]);
-    counted_[q][static_cast<std::size_t>(slot)] = CountedAt(x, y);
     ++added_;
-    if (index == Outside) {
-        outside_[q] = true;
-    } else {
-        const int col = x - Low;
-        const int row = y - Low;
-        const auto word = static_cast<std::size_t>(col / 64);
-        const std::uint64_t bit = std::uint64_t{1} << (col % 64);
-        rows_[q][static_cast<std::size_t>(row)][word] |= bit;
-        bands_[q][static_cast<std::size_t>(row >> BandShift)][word] |= bit;
-        blocks_[q][static_cast<std::size_t>(row >> BandShift)] |=
-            static_cast<std::uint16_t>(1U << (col >> BandShift));
+    if (index != Outside) {
+        blocks_[q][static_cast<std::size_t>((y - Low) >> BandShift)] |=
+            static_cast<std::uint16_t>(1U << ((x - Low) >> BandShift));
     }
 }
 
-Occupancy::SlotRange Occupancy::CountedNear(int player, int x, int y, int reach) const {
+Occupancy::SlotSet Occupancy::CountedNear(int player, int x, int y, int reach) const {
     const auto q = static_cast<std::size_t>(player - 1);
-    int first = MaxShips + 1;
-    int last = 0;
-    auto take = [&](int index) {
-        const Square* square = Current(index);
-        if (square != nullptr && square->Ships[q] > 0) {
-            first = std::min<int>(first, square->FirstSlot[q]);
-            last = std::max<int>(last, square->LastSlot[q]);
-        }
-    };
-
     const int col1 = x - reach - Low;
     const int col2 = x + reach - Low;
     const int row1 = y - reach - Low;
     const int row2 = y + reach - Low;
-    if (outside_[q] && (col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side)) {
-        take(Outside);
+    SlotSet inRows{};
+    for (int row = std::max(row1, 0); row <= std::min(row2, Side - 1); ++row) {
+        inRows |= rowSlots_[q][static_cast<std::size_t>(row)];
     }
-    const int top = std::max(row1, 0);
-    const int bottom = std::min(row2, Side - 1);
-    // The window's columns as bits of a row.
-    Row window{};
-    for (std::size_t w = 0; w < window.size(); ++w) {
-        const int from = std::max(col1, static_cast<int>(64 * w));
-        const int to = std::min(col2, static_cast<int>(64 * w + 63));
-        if (from <= to) {
-            window[w] = (~std::uint64_t{0} >> (63 - (to - from))) << (from - 64 * w);
-        }
+    SlotSet inColumns{};
+    for (int col = std::max(col1, 0); col <= std::min(col2, Side - 1); ++col) {
+        inColumns |= columnSlots_[q][static_cast<std::size_t>(col)];
     }
-    auto inWindow = [&window](const Row& bits) {
-        return ((bits[0] & window[0]) | (bits[1] & window[1])) != 0;
-    };
-    bool inBands = false;
-    for (int band = top >> BandShift; band <= bottom >> BandShift; ++band) {
-        inBands = inBands || inWindow(bands_[q][static_cast<std::size_t>(band)]);
+    SlotSet near = inRows & inColumns;
+    if (col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side) {
+        near |= outsideSlots_[q];
     }
-    // Every counted square of the window, one set bit at a time.
-    for (int row = top; row <= bottom && inBands; ++row) {
-        const Row& bits = rows_[q][static_cast<std::size_t>(row)];
-        for (std::size_t w = 0; w < window.size(); ++w) {
-            for (std::uint64_t set = bits[w] & window[w]; set != 0; set &= set - 1) {
-                take(row * Side + static_cast<int>(64 * w) + std::countr_zero(set));
-            }
-        }
-    }
-    return first <= last ? SlotRange{first, last} : SlotRange{1, 0};
+    return near;
 }
 
 std::uint64_t Occupancy::StarsInBlocks(int x, int y, int reach) const {

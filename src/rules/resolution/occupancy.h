@@ -6,12 +6,12 @@
 // what cannot match. Debug builds make the plain scan too, here and nowhere
 // else, and check that the answers agree.
 //
-// The table is right as long as it knows every square a live ship has come to:
-// Update brings it up to the records, and ShipMoved tells it of a ship on a new
-// square. A ship that leaves a square or is destroyed needs no word; what the
-// table still remembers of it only costs the scan a look at its record. The
-// ship on the move says where it ended; until then it asks about the squares
-// it passes with itself left aside.
+// The table is right as long as it knows the square every live ship came to
+// last: Update brings it up to the records, and ShipMoved tells it of a ship
+// on a new square. A ship that leaves a square or is destroyed needs no word;
+// what the table still remembers of it only costs the scan a look at its
+// record. The ship on the move says where it ended; until then it asks about
+// the squares it passes with itself left aside.
 #pragma once
 
 #include "rules/core/geometry.h"
@@ -23,24 +23,29 @@
 #include <optional>
 
 class Occupancy {
+    // A bit for each slot, bit k of word k / 64 for slot k: two words that
+    // are or-ed and and-ed as one (a vector of GCC and Clang).
+    using SlotSet = std::uint64_t __attribute__((vector_size(16)));
+    static_assert(MaxShips < 128, "a bit for every slot");
+
   public:
     // The live ships of one player that a question asks about, in slot order:
     // for (int k : occupancy.ShipsNear(...)). The records are read as the loop
     // reaches each slot.
     class Slots {
-        // The question: the player's slots First..Last that pass the plain
-        // scan's test. Every slot that may pass lies in First..Last.
+        // The question: the candidates (bit k of word k / 64 for slot k) that
+        // pass the plain scan's test. Every slot that may pass is a candidate.
         struct Scan {
             int Player = 1;
-            int First = 1;
-            int Last = 0;
+            SlotSet Candidates{};
             // Ships within Reach of (X, Y); a reach below 0 asks for starbases.
             int X = 0;
             int Y = 0;
             int Reach = -1;
             bool Matches(int k) const;
-            // The lowest matching slot from k on, or Last + 1.
-            int NextFrom(int k) const;
+            // The lowest matching candidate, or 0; it and the candidates below
+            // it are no longer candidates.
+            int TakeNext();
         };
 
       public:
@@ -51,18 +56,18 @@ class Occupancy {
           public:
             int operator*() const { return slot_; }
             Iterator& operator++() {
-                slot_ = scan_.NextFrom(slot_ + 1);
+                slot_ = scan_.TakeNext();
                 return *this;
             }
-            bool operator!=(End) const { return slot_ <= scan_.Last; }
+            bool operator!=(End) const { return slot_ != 0; }
 
           private:
             friend class Slots;
-            Iterator(const Scan& scan, int slot) : scan_(scan), slot_(slot) {}
+            explicit Iterator(const Scan& scan) : scan_(scan), slot_(scan_.TakeNext()) {}
             Scan scan_;
             int slot_;
         };
-        Iterator begin() const { return {scan_, scan_.NextFrom(scan_.First)}; }
+        Iterator begin() const { return Iterator(scan_); }
         End end() const { return {}; }
 
       private:
@@ -216,9 +221,6 @@ class Occupancy {
         std::array<std::uint8_t, MaxPlayers> FirstSlot{};
         std::array<std::uint8_t, MaxPlayers> LastSlot{};
     };
-    // A bit for each column, in two words.
-    using Row = std::array<std::uint64_t, Side / 64>;
-
     static int IndexOf(int x, int y);
     const Square* Current(int index) const;
     // Counts the player's live ships that stand where the table has not
@@ -228,12 +230,8 @@ class Occupancy {
     void CheckOthersCounted(int mover) const;
     Square& Fresh(int index);
     void AddShip(int player, int slot, int x, int y);
-    // The range of slots counted within reach of (x, y).
-    struct SlotRange {
-        int First;
-        int Last;
-    };
-    SlotRange CountedNear(int player, int x, int y, int reach) const;
+    // The player's slots last counted within reach of (x, y).
+    SlotSet CountedNear(int player, int x, int y, int reach) const;
     // False when no ship of the player is counted in the blocks a window
     // inside the table touches; most questions end there.
     bool MayBeNear(int player, int x, int y, int reach) const;
@@ -261,17 +259,18 @@ class Occupancy {
 
     std::array<Square, Outside + 1> squares_{};
     std::uint16_t stamp_ = 0;
-    // For each player, a bit for every square a ship of it is counted on, row
-    // by row, so that a window is tested a row at a time; the same for bands
-    // of eight rows together, which rule most windows out at one look; and
-    // whether one is counted outside the table.
+    // For each player, the slots last counted in each row of the table, in
+    // each column, and outside it: each slot is in one row and one column (or
+    // outside), those of the square it was last counted on, so the slots in a
+    // window's rows and in its columns are exactly those counted within it.
+    std::array<std::array<SlotSet, Side>, MaxPlayers> rowSlots_{};
+    std::array<std::array<SlotSet, Side>, MaxPlayers> columnSlots_{};
+    std::array<SlotSet, MaxPlayers> outsideSlots_{};
+    // For the many windows with nothing in them: a bit for each block of eight
+    // by eight squares a ship of the player was counted on since the last
+    // full count, a row of blocks to a word.
     static constexpr int BandShift = 3;
-    std::array<std::array<Row, Side>, MaxPlayers> rows_{};
-    std::array<std::array<Row, (Side >> BandShift)>, MaxPlayers> bands_{};
-    // Coarser still, for the many windows with nothing in them: a bit for each
-    // block of eight by eight squares, a row of blocks to a word.
     std::array<std::array<std::uint16_t, (Side >> BandShift)>, MaxPlayers> blocks_{};
-    std::array<bool, MaxPlayers> outside_{};
 
     // Where each slot was last counted (CountedAt of its square, 0 for none)
     // and where the stars and holes were; how many ships were added since the
@@ -423,9 +422,7 @@ inline Occupancy::Slots Occupancy::ShipsNear(int player, int x, int y, int reach
     scan.Y = y;
     scan.Reach = reach > 0 ? reach : 0;
     if (MayBeNear(player, x, y, scan.Reach)) {
-        const SlotRange counted = CountedNear(player, x, y, scan.Reach);
-        scan.First = counted.First;
-        scan.Last = counted.Last;
+        scan.Candidates = CountedNear(player, x, y, scan.Reach);
     }
     return CheckedSlots(slots);
 }
@@ -446,8 +443,8 @@ inline void Occupancy::BaseSlots::Iterator::Skip() {
 inline Occupancy::Slots Occupancy::EveryStarBase(int player) {
     Slots slots;
     slots.scan_.Player = player;
-    slots.scan_.First = 1;
-    slots.scan_.Last = MaxShips;
+    // Slots 1..MaxShips.
+    slots.scan_.Candidates = SlotSet{~std::uint64_t{1}, ~std::uint64_t{0} >> (127 - MaxShips)};
     return slots;
 }
 
@@ -528,11 +525,17 @@ inline bool Occupancy::Slots::Scan::Matches(int k) const {
     return WithinReach(ship.LocX, ship.LocY, X, Y, Reach);
 }
 
-inline int Occupancy::Slots::Scan::NextFrom(int k) const {
-    while (k <= Last && !Matches(k)) {
-        ++k;
+inline int Occupancy::Slots::Scan::TakeNext() {
+    for (int w = 0; w < 2; ++w) {
+        while (Candidates[w] != 0) {
+            const int k = 64 * w + std::countr_zero(Candidates[w]);
+            Candidates[w] &= Candidates[w] - 1;
+            if (Matches(k)) {
+                return k;
+            }
+        }
     }
-    return k <= Last ? k : Last + 1;
+    return 0;
 }
 
 inline bool Occupancy::Stars::Scan::Matches(int s) const {

@@ -219,6 +219,16 @@ TEST_F(OccupancyTest, AnswersFollowTheRecordsAsShipsMoveAndGo) {
     Table.Update();
     EXPECT_EQ(On(-1, 0), "1:5");
     EXPECT_EQ(On(19, 0), "");
+
+    // A ship (of a slot past the first 64) leaving the table and coming back
+    // is found near where it went each time.
+    ShipRecord& far = AddShip(3, 90, "", 62, 0); // player 3 moves now
+    Table.Update();
+    for (const int x : {70, 61, -70, -61}) {
+        far.LocX = static_cast<std::int16_t>(x);
+        Table.ShipMoved(3, 90);
+        EXPECT_EQ(List(Table.ShipsNear(3, x > 0 ? x - 4 : x + 4, 0, 4)), "90") << x;
+    }
 }
 
 TEST_F(OccupancyTest, ManyShipsOnOneSquareAreAllFound) {
