@@ -33,17 +33,36 @@ extern const std::array<PodInfo, PodKinds> PodCatalogue;
 // The catalogue's entry of an upper-case pod letter; nullptr for any other.
 const PodInfo* FindPod(char letter);
 
-// Positions holding exactly this letter (so damaged pods never count).
-// Inline: every statistic asks this, many times a turn. All nine positions
-// are looked at and those past the length masked out, a loop of fixed length
-// that the compiler lays out flat.
-inline std::int16_t CountPods(const PodString& pods, char letter) {
+// The first eight positions compared with the letter at once: the top bit of
+// byte i is set exactly when position i lies within the length and holds the
+// letter. The ninth position is the caller's to look at.
+inline std::uint64_t FirstEightHolding(const PodString& pods, char letter) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    static_assert(PodString::Capacity == 9, "eight positions in a word, and the ninth");
+    static_assert(std::endian::native == std::endian::little, "position i in byte i");
     const std::size_t length = pods.Size();
-    int n = 0;
-    for (std::size_t i = 0; i < PodString::Capacity; ++i) {
-        n += (i < length && pods[i] == letter) ? 1 : 0;
-    }
-    return static_cast<std::int16_t>(n);
+    std::uint64_t first8 = 0;
+    std::memcpy(&first8, pods.Chars.data(), sizeof first8);
+    // 0 in every byte that holds the letter, then the top bit of exactly those.
+    const std::uint64_t differ = first8 ^ (Ones * static_cast<unsigned char>(letter));
+    const std::uint64_t same = ~(((differ & Low7) + Low7) | differ | Low7);
+    const std::uint64_t within =
+        length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+    return same & within;
+}
+inline bool NinthHolds(const PodString& pods, char letter) {
+    return pods.Size() == PodString::Capacity && pods[8] == letter;
+}
+
+// Positions holding exactly this letter (so damaged pods never count).
+// Inline, and without a branch: every statistic asks this, many times a turn.
+inline std::int16_t CountPods(const PodString& pods, char letter) {
+    // Each top bit moved down to its byte's lowest, and the bytes summed into
+    // the top one by the multiplication.
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    const auto firstEight = static_cast<int>(((FirstEightHolding(pods, letter) >> 7) * Ones) >> 56);
+    return static_cast<std::int16_t>(firstEight + (NinthHolds(pods, letter) ? 1 : 0));
 }
 // The working pods of every letter, counted in one pass, for a rule that asks
 // about several letters of one ship: counts['C'] is CountPods(pods, 'C').
@@ -64,24 +83,10 @@ class PodCounts {
   private:
     std::array<std::uint8_t, 26> counts_{};
 };
-// At least one working pod of this letter. Inline, and the first eight
-// positions compared at once: the upkeep asks three letters of every ship.
+// At least one working pod of this letter. The upkeep asks three letters of
+// every ship.
 inline bool HasPod(const ShipRecord& ship, char letter) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
-    static_assert(std::endian::native == std::endian::little, "position i in byte i");
-    const PodString& pods = ship.Pods;
-    const std::size_t length = pods.Size();
-    std::uint64_t first8 = 0;
-    std::memcpy(&first8, pods.Chars.data(), sizeof first8);
-    // 0 in every byte that holds the letter, then the top bit of exactly those.
-    const std::uint64_t differ = first8 ^ (Ones * static_cast<unsigned char>(letter));
-    const std::uint64_t same = ~(((differ & Low7) + Low7) | differ | Low7);
-    const std::uint64_t within =
-        length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
-    const bool has = (same & within) != 0 || (length == PodString::Capacity && pods[8] == letter);
-    assert(has == (CountPods(pods, letter) > 0));
-    return has;
+    return FirstEightHolding(ship.Pods, letter) != 0 || NinthHolds(ship.Pods, letter);
 }
 // 4 per shield pod + 3 per position (damaged or not) + 6.
 std::int16_t MaxArmor(const PodString& pods);

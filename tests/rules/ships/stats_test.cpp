@@ -53,10 +53,10 @@ TEST_F(StatsTest, CountPodsIsAnExactCaseSensitiveMatch) {
     EXPECT_TRUE(HasPod(ship, 'J'));
 }
 
-// HasPod looks at the first eight positions together and the ninth on its
-// own: a letter at any position within the length is had, one past it
-// (stale bytes of a shorter string) is not.
-TEST_F(StatsTest, HasPodFindsALetterAtEveryPositionWithinTheLengthOnly) {
+// HasPod and CountPods look at the first eight positions together and the
+// ninth on its own: a letter at any position within the length is had and
+// counted, one past it (stale bytes of a shorter string) is not.
+TEST_F(StatsTest, PodsAreFoundAtEveryPositionWithinTheLengthOnly) {
     for (std::size_t length = 0; length <= PodString::Capacity; ++length) {
         for (std::size_t at = 0; at < PodString::Capacity; ++at) {
             ShipRecord ship;
@@ -66,6 +66,8 @@ TEST_F(StatsTest, HasPodFindsALetterAtEveryPositionWithinTheLengthOnly) {
             EXPECT_EQ(HasPod(ship, 'X'), at < length) << "length " << length << ", at " << at;
             EXPECT_EQ(HasPod(ship, 'A'), length > 1 || (length == 1 && at != 0));
             EXPECT_FALSE(HasPod(ship, 'x'));
+            EXPECT_EQ(CountPods(ship.Pods, 'X'), at < length ? 1 : 0);
+            EXPECT_EQ(CountPods(ship.Pods, 'A'), at < length ? length - 1 : length);
         }
     }
 }
