@@ -159,9 +159,7 @@ void Occupancy::Update() {
     for (const HoleRecord& hole : Game.Holes) {
         moved = moved || fixed_[n++] != std::array<std::int16_t, 2>{hole.LocX, hole.LocY};
     }
-    // So many ships added that stale counts pile up cost more scans than
-    // counting afresh.
-    const bool afresh = !built_ || moved || added_ > StaleLimit;
+    const bool afresh = !built_ || moved;
     // Only the player whose turn it is can have ships the table has not been
     // told of: every other player's have changed since its own turn's update
     // only by the moves the ships reported and by ships lost, unless the
@@ -178,6 +176,7 @@ void Occupancy::Update() {
         rowSlots_ = {};
         columnSlots_ = {};
         outsideSlots_ = {};
+        blockShips_ = {};
         blocks_ = {};
         counted_ = {};
         starBlocks_ = {};
@@ -219,9 +218,6 @@ void Occupancy::Update() {
         CountShipsOf(mover);
         CheckOthersCounted(mover);
     }
-    if (afresh) {
-        added_ = 0;
-    }
 }
 
 void Occupancy::CountShipsOf(int player) {
@@ -233,6 +229,9 @@ void Occupancy::CountShipsOf(int player) {
     for (int k = 1; k <= MaxShips; ++k) {
         const ShipRecord& ship = ships[k];
         if (!ship.InUse) {
+            if (counted[static_cast<std::size_t>(k)] != 0) {
+                Uncount(static_cast<std::size_t>(player - 1), k);
+            }
             continue;
         }
         if (counted[static_cast<std::size_t>(k)] != CountedAt(ship.LocX, ship.LocY)) {
@@ -255,32 +254,12 @@ Occupancy::Square& Occupancy::Fresh(int index) {
 
 void Occupancy::AddShip(int player, int slot, int x, int y) {
     const auto q = static_cast<std::size_t>(player - 1);
-    // The slot leaves the row and column (or the outside) it was last
-    // counted in for those of (x, y).
-    const auto word = static_cast<std::size_t>(slot / 64);
-    const std::uint64_t slotBit = std::uint64_t{1} << (slot % 64);
-    auto slotSetsOf = [this, q](std::uint64_t at) -> std::array<SlotSet*, 2> {
-        const int atX = static_cast<std::int16_t>(at >> 16);
-        const int atY = static_cast<std::int16_t>(at);
-        if (IndexOf(atX, atY) == Outside) {
-            return {&outsideSlots_[q], &outsideSlots_[q]};
-        }
-        return {&rowSlots_[q][static_cast<std::size_t>(atY - Low)],
-                &columnSlots_[q][static_cast<std::size_t>(atX - Low)]};
-    };
-    std::uint64_t& counted = counted_[q][static_cast<std::size_t>(slot)];
-    if (counted != 0) {
-        for (SlotSet* set : slotSetsOf(counted)) {
-            (*set)[word] &= ~slotBit;
-        }
+    if (counted_[q][static_cast<std::size_t>(slot)] != 0) {
+        Uncount(q, slot);
     }
-    counted = CountedAt(x, y);
-    for (SlotSet* set : slotSetsOf(counted)) {
-        (*set)[word] |= slotBit;
-    }
-
-    const int index = IndexOf(x, y);
-    Square& square = Fresh(index);
+    counted_[q][static_cast<std::size_t>(slot)] = CountedAt(x, y);
+    Mark(q, slot, x, y, +1);
+    Square& square = Fresh(IndexOf(x, y));
     const auto k = static_cast<std::uint8_t>(slot);
     if (square.Ships[q] == 0) {
         square.FirstSlot[q] = k;
@@ -289,12 +268,43 @@ void Occupancy::AddShip(int player, int slot, int x, int y) {
         square.FirstSlot[q] = std::min(square.FirstSlot[q], k);
         square.LastSlot[q] = std::max(square.LastSlot[q], k);
     }
-    CountOne(square.Ships[q]);
-    ++added_;
-    if (index != Outside) {
-        blocks_[q][static_cast<std::size_t>((y - Low) >> BandShift)] |=
-            static_cast<std::uint16_t>(1U << ((x - Low) >> BandShift));
+    ++square.Ships[q];
+}
+
+void Occupancy::Uncount(std::size_t q, int slot) {
+    std::uint64_t& counted = counted_[q][static_cast<std::size_t>(slot)];
+    const int x = static_cast<std::int16_t>(counted >> 16);
+    const int y = static_cast<std::int16_t>(counted);
+    counted = 0;
+    Mark(q, slot, x, y, -1);
+    // Current: a full count moves the stamp on and forgets every slot's place.
+    Square& square = squares_[static_cast<std::size_t>(IndexOf(x, y))];
+    assert(square.Stamp == stamp_ && square.Ships[q] > 0);
+    --square.Ships[q];
+}
+
+void Occupancy::Mark(std::size_t q, int slot, int x, int y, int by) {
+    // A slot is in one row and one column at a time, so counting it sets its
+    // bits and taking it off clears them: either way they flip.
+    const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    const SlotSet flip{slot < 64 ? bit : 0, slot < 64 ? 0 : bit};
+    if (IndexOf(x, y) == Outside) {
+        outsideSlots_[q] ^= flip;
+        return;
     }
+    const auto col = static_cast<std::size_t>(x - Low);
+    const auto row = static_cast<std::size_t>(y - Low);
+    [[maybe_unused]] const SlotSet had = rowSlots_[q][row] & columnSlots_[q][col] & flip;
+    assert(((had[0] | had[1]) != 0) == (by < 0));
+    rowSlots_[q][row] ^= flip;
+    columnSlots_[q][col] ^= flip;
+    const std::size_t band = row >> BandShift;
+    const std::size_t block = col >> BandShift;
+    std::uint8_t& ships = blockShips_[q][band][block];
+    ships = static_cast<std::uint8_t>(ships + by);
+    const auto blockBit = static_cast<std::uint16_t>(1U << block);
+    blocks_[q][band] =
+        static_cast<std::uint16_t>((blocks_[q][band] & ~blockBit) | (ships > 0 ? blockBit : 0U));
 }
 
 Occupancy::SlotSet Occupancy::CountedNear(int player, int x, int y, int reach) const {
@@ -351,7 +361,6 @@ std::uint64_t Occupancy::SuppliedNearest(int x, int y) const {
     // Rings of blocks around the point's block, outward. A star in ring r
     // (r >= 1) is more than 8 (r - 1) away, so once the best distance found
     // is below that no ring from r on can hold a star as near.
-    constexpr int Blocks = Side >> BandShift;
     const int bx = col >> BandShift;
     const int by = row >> BandShift;
     const int rings = std::max({bx, by, Blocks - 1 - bx, Blocks - 1 - by});

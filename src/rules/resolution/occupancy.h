@@ -8,10 +8,11 @@
 //
 // The table is right as long as it knows the square every live ship came to
 // last: Update brings it up to the records, and ShipMoved tells it of a ship
-// on a new square. A ship that leaves a square or is destroyed needs no word;
-// what the table still remembers of it only costs the scan a look at its
-// record. The ship on the move says where it ended; until then it asks about
-// the squares it passes with itself left aside.
+// on a new square, which takes it off the square it was counted on before. A
+// ship that is destroyed needs no word: it stays counted until its player's
+// next update, and only costs the scan a look at its record. The ship on the
+// move says where it ended; until then it asks about the squares it passes
+// with itself left aside.
 #pragma once
 
 #include "rules/core/geometry.h"
@@ -208,15 +209,18 @@ class Occupancy {
     static constexpr int Side = 128;
     static constexpr int Outside = Side * Side;
 
-    // The slots of each player counted on a square, as a range: the lowest and
-    // highest slot counted there and how many, never narrowed until the next
-    // full count. A count is current only when its stamp is the table's: a
-    // full count moves the stamp on instead of clearing every square.
+    // The slots of each player counted on a square: how many, and a range
+    // that holds them, the lowest and highest slot counted there since the
+    // count was last 0. A square is current only when its stamp is the
+    // table's: a full count (another galaxy) moves the stamp on instead of
+    // clearing every square.
     struct Square {
         std::uint16_t Stamp = 0;
         // Counts stop at 255 rather than wrap: too high is harmless.
         std::uint8_t Stars = 0;
         std::uint8_t Holes = 0;
+        // Exact: a slot counted elsewhere or found lost is taken off (at most
+        // 100 of a player).
         std::array<std::uint8_t, MaxPlayers> Ships{};
         std::array<std::uint8_t, MaxPlayers> FirstSlot{};
         std::array<std::uint8_t, MaxPlayers> LastSlot{};
@@ -229,7 +233,13 @@ class Occupancy {
     // Debug builds: the players an update left out are as the table knows them.
     void CheckOthersCounted(int mover) const;
     Square& Fresh(int index);
+    // The slot counted on (x, y), and taken off where it was counted before.
     void AddShip(int player, int slot, int x, int y);
+    // The slot taken off where it was counted.
+    void Uncount(std::size_t q, int slot);
+    // The slot's row, column and block (or the outside) told of it counted on
+    // (x, y), by +1, or taken off there, by -1.
+    void Mark(std::size_t q, int slot, int x, int y, int by);
     // The player's slots last counted within reach of (x, y).
     SlotSet CountedNear(int player, int x, int y, int reach) const;
     // False when no ship of the player is counted in the blocks a window
@@ -266,20 +276,19 @@ class Occupancy {
     std::array<std::array<SlotSet, Side>, MaxPlayers> rowSlots_{};
     std::array<std::array<SlotSet, Side>, MaxPlayers> columnSlots_{};
     std::array<SlotSet, MaxPlayers> outsideSlots_{};
-    // For the many windows with nothing in them: a bit for each block of eight
-    // by eight squares a ship of the player was counted on since the last
-    // full count, a row of blocks to a word.
+    // For the many windows with nothing in them: for each player, how many
+    // of its slots are counted in each block of eight by eight squares, and a
+    // bit for each block that has any, a row of blocks to a word.
     static constexpr int BandShift = 3;
-    std::array<std::array<std::uint16_t, (Side >> BandShift)>, MaxPlayers> blocks_{};
+    static constexpr int Blocks = Side >> BandShift;
+    std::array<std::array<std::array<std::uint8_t, Blocks>, Blocks>, MaxPlayers> blockShips_{};
+    std::array<std::array<std::uint16_t, Blocks>, MaxPlayers> blocks_{};
 
-    // Where each slot was last counted (CountedAt of its square, 0 for none)
-    // and where the stars and holes were; how many ships were added since the
-    // last full count, as stale counts pile up.
+    // Where each slot is counted (CountedAt of its square, 0 for none) and
+    // where the stars and holes were.
     static std::uint64_t CountedAt(int x, int y);
-    static constexpr int StaleLimit = 256;
     std::array<std::array<std::uint64_t, MaxShips + 1>, MaxPlayers> counted_{};
     std::array<std::array<std::int16_t, 2>, MaxStars + MaxHoles> fixed_{};
-    int added_ = 0;
     // The records' identity when every player was last counted.
     std::uint64_t identity_ = 0;
     bool built_ = false;
@@ -338,8 +347,12 @@ inline ShipSlot Occupancy::ShipOn(int x, int y, ShipSlot after, ShipSlot aside) 
 }
 
 inline bool Occupancy::KnownEmpty(int x, int y, ShipSlot aside) const {
-    // Nothing is counted there, or the square would be current.
-    return CheckedEmpty(Current(IndexOf(x, y)) == nullptr, x, y, aside);
+    // Nothing was counted there, or the square would be current; or every
+    // ship counted there has left.
+    const Square* square = Current(IndexOf(x, y));
+    const bool empty = square == nullptr || (square->Ships == decltype(square->Ships){} &&
+                                             square->Stars == 0 && square->Holes == 0);
+    return CheckedEmpty(empty, x, y, aside);
 }
 
 inline int Occupancy::StarOn(int x, int y, int from) const {

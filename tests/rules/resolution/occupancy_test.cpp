@@ -178,6 +178,14 @@ TEST_F(OccupancyTest, AnswersFollowTheRecordsAsShipsMoveAndGo) {
         {"destroyed", [] { return List(Table.ShipsNear(2, 10, 10, 4)); }, ""},
         {"a starbase destroyed", [] { return List(Table.StarBases(2)); }, ""},
     });
+    // A square every ship has left is known to be empty again.
+    ShipRecord& other = Game.Players[1].Ships[6];
+    other.LocX = 1;
+    Table.ShipMoved(1, 6);
+    EXPECT_TRUE(Table.KnownEmpty(0, 0, {}));
+    other.LocX = 0;
+    Table.ShipMoved(1, 6);
+    EXPECT_FALSE(Table.KnownEmpty(0, 0, {}));
 
     // Anything else the records of the player whose turn it is went through
     // is caught up with by an update; another player's, at its own turn or
