@@ -289,12 +289,13 @@ void MoveShip(int player, int slot, LeaderLookup& leaders, bool& combatHappened)
     if (PassOccupancy().HoleOn(ship.LocX, ship.LocY) != 0) {
         CheckHoles(player, slot);
     }
-    // The ship has arrived, for the ships after it; the popup of a hole may
-    // have let the player load another game.
+    // The ship has arrived, for the ships after it, even in a game loaded
+    // just now whose turn is another player's (the table's update reads only
+    // the records of the player whose turn it is). The popup of a hole may
+    // have let the player load another game: the table reads it.
+    PassOccupancy().ShipMoved(player, slot);
     if (CurrentBattleView().MayReplaceRecords()) {
         PassOccupancy().Update();
-    } else {
-        PassOccupancy().ShipMoved(player, slot);
     }
     LayMine(player, slot);
     ServiceTorpedoes(player, slot);

@@ -389,6 +389,26 @@ TEST_F(MovementTest, AGameLoadedDuringThePassGoesOnOverTheLoadedSlots) {
     EXPECT_TRUE(Game.JustLoaded);
 }
 
+// A game saved in another player's turn and loaded during this pass: the
+// pass goes on with its own player's ships, and each counts where it ended,
+// so that the next one is pushed off it.
+TEST_F(MovementTest, AGameOfAnotherPlayersTurnLoadedDuringThePassCountsTheMovedShips) {
+    AddShip(1, 1, "", 0, 0).DestX = 5;
+    ShipRecord& second = AddShip(1, 2, "", 9, 0);
+    second.DestX = 5;
+    GiveSpeed(second, 12);
+    GameState loaded = Game;
+    loaded.CurrentPlayer = 2;
+    View.OnPoll = [&] {
+        if (View.Count("PollGameKeys") == 1) {
+            Game = loaded;
+        }
+    };
+    MovePass();
+    EXPECT_EQ(Where(Game.Players[1].Ships[1]), "5,0");
+    EXPECT_NE(Where(Game.Players[1].Ships[2]), "5,0") << "pushed off the first";
+}
+
 // The pass keeps count of where ships stand to skip scans that could find
 // nothing; a ship moved earlier in the same pass must count where it ended,
 // and nowhere else.
