@@ -21,6 +21,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 class Occupancy {
@@ -224,6 +225,14 @@ class Occupancy {
         std::array<std::uint8_t, MaxPlayers> Ships{};
         std::array<std::uint8_t, MaxPlayers> FirstSlot{};
         std::array<std::uint8_t, MaxPlayers> LastSlot{};
+        // No star, hole or ship counted there: the ships' counts read as one
+        // word (a comparison of the arrays is a call to memcmp).
+        bool Empty() const {
+            std::uint32_t ships = 0;
+            static_assert(sizeof ships == sizeof Ships);
+            std::memcpy(&ships, Ships.data(), sizeof ships);
+            return (Stars | Holes | ships) == 0;
+        }
     };
     static int IndexOf(int x, int y);
     const Square* Current(int index) const;
@@ -350,8 +359,7 @@ inline bool Occupancy::KnownEmpty(int x, int y, ShipSlot aside) const {
     // Nothing was counted there, or the square would be current; or every
     // ship counted there has left.
     const Square* square = Current(IndexOf(x, y));
-    const bool empty = square == nullptr || (square->Ships == decltype(square->Ships){} &&
-                                             square->Stars == 0 && square->Holes == 0);
+    const bool empty = square == nullptr || square->Empty();
     return CheckedEmpty(empty, x, y, aside);
 }
 
