@@ -33,6 +33,9 @@ while [[ $# -gt 0 && $1 != -- ]]; do
 done
 [[ ${1:-} == -- ]] && shift
 [[ $# -gt 0 ]] || { echo "usage: $0 [-s SCENARIO] [-i SECONDS] [-r RUNS] -- PROGRAM [ARGS...]" >&2; exit 2; }
+# The game starts in a scratch folder: a relative path to it is made whole.
+[[ $1 == */* && $1 != /* ]] && set -- "$PWD/$1" "${@:2}"
+[[ -x $1 ]] || command -v "$1" >/dev/null || { echo "$0: no program $1" >&2; exit 2; }
 
 # shellcheck source=private-xvfb.sh
 source "$(dirname "$0")/private-xvfb.sh"
