@@ -337,7 +337,7 @@ std::uint64_t Occupancy::StarsInBlocks(int x, int y, int reach) const {
     if (col1 < 0 || col2 >= Side || row1 < 0 || row2 >= Side) {
         stars |= starsOutside_;
     }
-    const int last = (Side >> BandShift) - 1;
+    const int last = Blocks - 1;
     const int left = std::max(col1, 0) >> BandShift;
     const int right = std::min(col2 >> BandShift, last);
     for (int band = std::max(row1, 0) >> BandShift; band <= std::min(row2 >> BandShift, last);

@@ -308,7 +308,7 @@ class Occupancy {
     // the table, and those outside it.
     std::uint64_t supplied_ = 0;
     bool fewSupplied_ = true;
-    std::array<std::array<std::uint64_t, (Side >> BandShift)>, (Side >> BandShift)> starBlocks_{};
+    std::array<std::array<std::uint64_t, Blocks>, Blocks> starBlocks_{};
     std::uint64_t starsOutside_ = 0;
     std::uint64_t StarsInBlocks(int x, int y, int reach) const;
     std::uint64_t SuppliedNearest(int x, int y) const;
@@ -403,8 +403,7 @@ inline std::optional<Occupancy::BlockWindow> Occupancy::BlocksOf(int x, int y, i
     const int col2 = x + reach - Low;
     const int band1 = (y - reach - Low) >> BandShift;
     const int band2 = (y + reach - Low) >> BandShift;
-    if (col1 < 0 || col2 >= Side || band1 < 0 || band2 >= (Side >> BandShift) ||
-        band2 - band1 > 1) {
+    if (col1 < 0 || col2 >= Side || band1 < 0 || band2 >= Blocks || band2 - band1 > 1) {
         return std::nullopt;
     }
     return BlockWindow{static_cast<std::size_t>(band1), static_cast<std::size_t>(band2),
